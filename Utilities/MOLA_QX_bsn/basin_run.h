@@ -1,0 +1,66 @@
+// The tables of one make_MOLA_bsn run. Each stage is a free function over this struct.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "EF_ParseUtilities.h"
+#include "platform/files.h"
+#include "platform/onebased.h"
+
+namespace bsn {
+
+using plat::Array1;
+using plat::Array2;
+
+struct BasinRun {
+  // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
+  plat::OutFile debug;
+
+  // Subbasin table: one row per data line of data\GeoData.txt, with room for one more row
+  // (grid ngrids). From the read-back on, rows 1..naa are the in-basin subbasins.
+  int32_t nlines = 0;  // data lines
+  int32_t ncol = 0;    // header columns
+  int32_t islc1 = 0;   // column of the first class column
+  int32_t nslc = 0;    // land classes in the file
+  Array1<FixedText<16>> COLNAME;
+  Array1<int32_t> SUBID, MAINDOWN, LAKEDATAID, ILREGION, OLREGION;
+  Array1<float> AREA, LONG, LAT, ELV, SLOPE, LAKE_DEPTH, RIVLEN;
+  Array2<float> SLC;  // (row, class 1..nslc)
+  Array1<bool> INBASIN;
+
+  // Outlets and the in-basin subset.
+  static constexpr int32_t kMaxOutlets = 1000;
+  static constexpr int32_t kMaxChanges = 99;
+  Array1<int32_t> OUTLET_N{kMaxOutlets, 0};
+  int32_t noutlets = 0;
+  int32_t OUTLETID = 0;
+  int32_t naa = 0;
+  int32_t ngrids = 0;
+  Array1<int32_t> SWS{kMaxChanges, 0}, SWS_NEXT{kMaxChanges, 0};
+  int32_t nchanges = 0;
+
+  // Land classes (combination, impervious and wetland steps).
+  int32_t CLASS_COMBINE_VERSION = 0;
+  int32_t classes_found = 0;
+  int32_t classcount = 0;
+  Array2<float> CLASS_READ;  // (grid, old class 1..nslc)
+  Array2<float> CLASS_COMB;  // (grid, new class 1..classcount+1)
+  Array1<FixedText<16>> CLASSNAME;
+  int32_t SPLIT_TYPE = 0;
+  float split = 0.0f;
+
+  // Map header of basin\milk.map.
+  FixedText<10> PROJECTION, ELLIPSOID, ZONE{"00"};
+  float XORIGIN = 0, YORIGIN = 0, XDELTA = 0, YDELTA = 0;
+  int32_t XCOUNT = 0, YCOUNT = 0;
+  float AL = 0, CINTV = 0, AIMPR = 0, ELVCONV = 0;
+  int32_t NRVR = 0, NPRINT = 0, II = 0;
+
+  // Grid network: one entry per row of the subbasin table (room for ngrids).
+  Array1<int32_t> NEXT, XXX, YYY, IAK, ICHNL, IREACH;
+  Array1<float> DRAREA, BANKFULL, CHA_SLOPE, FRAC;
+};
+
+}  // namespace bsn

@@ -1,0 +1,46 @@
+// The console: free-form message lines on standard output, replies read free-form from
+// standard input. Tests redirect both streams.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "platform/freeform.h"
+#include "platform/stop.h"
+
+namespace plat {
+
+std::ostream& ConsoleOut();
+FreeReader& ConsoleIn();
+// Points the console at other streams (nullptr restores standard input or output).
+void RedirectConsole(std::istream* in, std::ostream* out);
+
+// Writes a free-form line: " item item ...".
+template <class... T>
+void Say(const T&... items) {
+  ConsoleOut() << FreeLine(items...) << '\n';
+}
+// Writes a text exactly as given, as one line.
+void SayText(std::string_view text);
+
+// Stops because a question got no usable reply: standard input ended, or the reply did not
+// read as the value asked for.
+[[noreturn]] void StopNoReply(std::string_view question, ReadStatus status);
+
+// Writes the prompt as a free-form line, flushes, and reads the values free-form from the next
+// typed line(s). An empty line is not a reply. When standard input ends, or the reply does not
+// read as asked, the run stops with a message naming the question.
+template <class... T>
+void Ask(std::string_view prompt, T&... values) {
+  Say(prompt);
+  ConsoleOut().flush();
+  ReadStatus s = ConsoleIn().TryRead(values...);
+  if (s != ReadStatus::Ok) StopNoReply(prompt, s);
+}
+
+// Writes the text and waits for Enter (or the end of standard input).
+void Pause(std::string_view text);
+
+}  // namespace plat

@@ -1,0 +1,149 @@
+// Free-form (list-directed) reading and writing, one reader for every file and the console.
+//
+// Reading: each record read starts at the beginning of a new line, takes as many values as it
+// asks for, continuing onto following lines when a line holds too few, and ignores what is
+// left on the last line it touched. Blank lines are skipped. Values are separated by blanks,
+// tabs, a line end, or one comma with optional blanks around it; two commas in a row give a
+// null value, which leaves the variable unchanged; a slash ends the record (the remaining
+// variables keep their values). Texts end at a blank, comma or slash unless enclosed in quotes
+// or apostrophes (a doubled quote stands for one). Integers are an optional sign and digits;
+// reals also take a decimal point, an exponent (E or D) and Inf/NaN. A CR before the line end
+// and a UTF-8 byte-order mark at the start of the input belong to no value.
+//
+// Writing: one blank at the start of the line, each item preceded by one blank; reals as the
+// shortest text that reads back the same float; texts as given, trailing blanks included.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <cstdio>
+#include <istream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+enum class ReadStatus { Ok = 0, End = -1, Error = 1 };
+
+// The status as an I/O status number: 0, negative at end of input, positive for an error.
+int IoStatusNumber(ReadStatus s);
+
+// Number conversions with the reader's rules (whole text must be the number).
+bool ParseInt32(std::string_view text, int32_t& value);
+bool ParseFloat(std::string_view text, float& value);
+
+enum class OpenMode {
+  MustExist,       // the file must exist
+  CreateIfAbsent,  // an absent file is created empty, then read (it has no lines)
+};
+
+class FreeReader {
+ public:
+  FreeReader();
+  ~FreeReader();
+  FreeReader(const FreeReader&) = delete;
+  FreeReader& operator=(const FreeReader&) = delete;
+
+  // Opens a file named as the programs name it. Returns false with `error` set on failure
+  // (missing folder, missing file under MustExist, no access).
+  bool Open(std::string_view name, OpenMode mode, std::string& error);
+  // Opens or stops with "cannot open <name>: <reason>" and the given stop text.
+  void OpenOrStop(std::string_view name, OpenMode mode, std::string stop_text);
+  // Reads from a stream that it does not own (the console, tests), one line at a time.
+  void Attach(std::istream& in, std::string name);
+  void Close();
+  bool is_open() const;
+  // Back to the first line of a file.
+  void Rewind();
+
+  const std::string& name() const { return name_; }
+  // Number of the last line read (1-based; 0 before the first).
+  int64_t line_number() const { return line_no_; }
+
+  // The next physical line whole (line end, CR and byte-order mark removed); false at the end
+  // of input. The view is valid until the next read. A following record read starts after it.
+  bool ReadLine(std::string_view& line);
+
+  // Free-form record reading, value by value.
+  void BeginRecord();  // the next value starts at the beginning of a new line
+  ReadStatus Next(int32_t& value);
+  ReadStatus Next(float& value);
+  ReadStatus Next(std::string& value);       // a text value
+  ReadStatus Next(std::span<char> field);    // a text value cut or padded into a fixed field
+  ReadStatus Skip();                         // one value of any kind, discarded
+
+  // Reads one record of values; stops the run with a read error on failure.
+  template <class... T>
+  void Read(T&&... values) {
+    BeginRecord();
+    (Get(values), ...);
+  }
+  // Reads one record of values and reports the outcome (error() tells what failed).
+  template <class... T>
+  ReadStatus TryRead(T&&... values) {
+    BeginRecord();
+    ReadStatus s = ReadStatus::Ok;
+    ((s == ReadStatus::Ok ? (s = Next(values), 0) : 0), ...);
+    return s;
+  }
+  // One value of the current record; stops with a read error on failure.
+  template <class T>
+  void Get(T&& value) {
+    if (Next(value) != ReadStatus::Ok) StopOnError();
+  }
+
+  // What the last failed read found: "read error in data\GeoData.txt line 5: "1.5" is not an
+  // integer" or "... line 9: the input ended before all values were read".
+  const std::string& error() const { return error_; }
+  // Stops the run with error() as its message.
+  [[noreturn]] void StopOnError() const;
+
+ private:
+  bool FetchLine();             // next physical line into line_; false at end of input
+  bool NextToken(std::string_view& token, bool& quoted, bool& null_value);
+  ReadStatus Fail(std::string_view token, const char* what);
+  ReadStatus FailEnd();
+
+  std::string name_;
+  std::FILE* file_ = nullptr;
+  std::istream* stream_ = nullptr;
+  std::vector<char> buf_;
+  std::size_t buf_pos_ = 0, buf_end_ = 0;
+  bool file_eof_ = false;
+  std::string stream_line_;
+  std::string_view line_;
+  std::size_t pos_ = 0;          // position in line_
+  int64_t line_no_ = 0;
+  bool new_record_ = true;       // the next value must come from a new line
+  bool record_ended_ = false;    // a slash ended the current record
+  bool have_line_ = false;
+  std::string unquoted_;         // a quoted text with doubled quotes undone
+  std::string error_;
+};
+
+// Free-form writing.
+void AppendFreeItem(std::string& out, std::string_view text);
+inline void AppendFreeItem(std::string& out, const char* text) { AppendFreeItem(out, std::string_view(text)); }
+inline void AppendFreeItem(std::string& out, const std::string& text) { AppendFreeItem(out, std::string_view(text)); }
+void AppendFreeItem(std::string& out, float value);
+void AppendFreeItem(std::string& out, double value);
+void AppendFreeItem(std::string& out, bool value);  // T or F
+void AppendFreeItem(std::string& out, int64_t value);
+template <std::integral T>
+  requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, int64_t>)
+void AppendFreeItem(std::string& out, T value) {
+  AppendFreeItem(out, static_cast<int64_t>(value));
+}
+
+// " item item item": a whole free-form line without its line end.
+template <class... T>
+std::string FreeLine(const T&... items) {
+  std::string s;
+  (AppendFreeItem(s, items), ...);
+  if (s.empty()) s = " ";
+  return s;
+}
+
+}  // namespace plat

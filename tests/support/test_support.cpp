@@ -1,0 +1,107 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+#include "platform/console.h"
+#include "platform/paths.h"
+
+namespace ts {
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  for (;;) {
+    root_ = fs::temp_directory_path() / ("mola-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    if (fs::create_directory(root_)) break;
+  }
+  plat::SetWorkingFolder(root_);
+}
+
+TempFolder::~TempFolder() {
+  plat::SetWorkingFolder(fs::current_path());
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void TempFolder::MakeDir(std::string_view rel) const { fs::create_directories(*this / rel); }
+
+void TempFolder::Write(std::string_view rel, std::string_view content) const {
+  fs::path p = *this / rel;
+  fs::create_directories(p.parent_path());
+  WriteFile(p, content);
+}
+
+std::string TempFolder::Read(std::string_view rel) const { return ReadFile(*this / rel); }
+
+bool TempFolder::Exists(std::string_view rel) const { return fs::exists(*this / rel); }
+
+void TempFolder::CopyFixture(std::string_view fixture) const {
+  fs::copy(fs::path(FIXTURES_DIR) / std::string(fixture), root_,
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+ConsoleCapture::ConsoleCapture(std::string input) : in_(std::move(input)) { plat::RedirectConsole(&in_, &out_); }
+
+ConsoleCapture::~ConsoleCapture() { plat::RedirectConsole(nullptr, nullptr); }
+
+std::vector<std::string> ConsoleCapture::lines() const { return SplitLines(out_.str()); }
+
+plat::StopRequest ExpectStop(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const plat::StopRequest& stop) {
+    return stop;
+  }
+  ADD_FAILURE() << "expected the run to stop, but it returned";
+  return {};
+}
+
+RunResult RunProgram(const std::string& exe, const fs::path& dir, const std::string& input) {
+  fs::path in_file = dir / ".stdin.txt";
+  WriteFile(in_file, input);
+  std::string cmd = "cd '" + dir.string() + "' && '" + exe + "' < .stdin.txt 2>&1";
+  RunResult r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 65536> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  int status = ::pclose(p);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  fs::remove(in_file);
+  return r;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return {};
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, std::string_view content) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+}  // namespace ts

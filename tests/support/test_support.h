@@ -1,0 +1,68 @@
+// Shared helpers for the tests: temporary working folders, console capture, running the
+// built programs, and catching stops.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/stop.h"
+
+namespace ts {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temp folder, made the working folder of the program
+// layer while it lives; removed on destruction. Relative names use "/".
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const fs::path& path() const { return root_; }
+  fs::path operator/(std::string_view rel) const { return root_ / fs::path(std::string(rel)); }
+  void MakeDir(std::string_view rel) const;
+  void Write(std::string_view rel, std::string_view content) const;  // creates parent folders
+  std::string Read(std::string_view rel) const;                      // whole file, "" if absent
+  bool Exists(std::string_view rel) const;
+  // Copies a fixture folder (under tests/fixtures) into this folder.
+  void CopyFixture(std::string_view fixture) const;
+
+ private:
+  fs::path root_;
+};
+
+// Points the console at string streams while it lives.
+class ConsoleCapture {
+ public:
+  explicit ConsoleCapture(std::string input = "");
+  ~ConsoleCapture();
+  std::string output() const { return out_.str(); }
+  std::vector<std::string> lines() const;
+
+ private:
+  std::istringstream in_;
+  std::ostringstream out_;
+};
+
+// Runs `body`; returns the stop it ended with. A test failure is recorded when it returns
+// without stopping (and an empty StopRequest is returned).
+plat::StopRequest ExpectStop(const std::function<void()>& body);
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;  // standard output and standard error, interleaved
+};
+// Runs a built program in `dir` with `input` on its standard input.
+RunResult RunProgram(const std::string& exe, const fs::path& dir, const std::string& input = "");
+
+std::vector<std::string> SplitLines(const std::string& text);
+std::string ReadFile(const fs::path& p);
+void WriteFile(const fs::path& p, std::string_view content);
+
+}  // namespace ts
