@@ -1,0 +1,61 @@
+#include "platform/console.h"
+
+#include <iostream>
+#include <memory>
+
+#include "EF_ParseUtilities.h"
+
+namespace plat {
+
+namespace {
+
+struct ConsoleState {
+  std::ostream* out = &std::cout;
+  std::unique_ptr<FreeReader> in;
+};
+
+ConsoleState& State() {
+  static ConsoleState state;
+  return state;
+}
+
+}  // namespace
+
+std::ostream& ConsoleOut() { return *State().out; }
+
+FreeReader& ConsoleIn() {
+  auto& st = State();
+  if (!st.in) {
+    st.in = std::make_unique<FreeReader>();
+    st.in->Attach(std::cin, "standard input");
+  }
+  return *st.in;
+}
+
+void RedirectConsole(std::istream* in, std::ostream* out) {
+  auto& st = State();
+  st.out = out ? out : &std::cout;
+  st.in = std::make_unique<FreeReader>();
+  if (in)
+    st.in->Attach(*in, "standard input");
+  else
+    st.in->Attach(std::cin, "standard input");
+}
+
+void SayText(std::string_view text) { ConsoleOut() << text << '\n'; }
+
+void StopNoReply(std::string_view question, ReadStatus status) {
+  std::string q(TrimRight(question));
+  if (status == ReadStatus::End)
+    Stop({"no reply to \"" + q + "\": standard input ended"}, "aborted: no reply");
+  Stop({ConsoleIn().error(), "no valid reply to \"" + q + "\""}, "aborted: invalid reply");
+}
+
+void Pause(std::string_view text) {
+  Say(text);
+  ConsoleOut().flush();
+  std::string_view line;
+  ConsoleIn().ReadLine(line);
+}
+
+}  // namespace plat

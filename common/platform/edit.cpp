@@ -1,0 +1,138 @@
+// Fixed-column edit descriptors. Each call formats into a small stack buffer and appends
+// one field of exactly w characters to the line (nothing for w <= 0).
+#include "platform/edit.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+namespace plat {
+
+namespace {
+
+// Appends `text` right-aligned in w characters; the caller has checked that it fits.
+inline void AppendRight(std::string& out, const char* text, std::size_t len, int w) {
+  out.append(static_cast<std::size_t>(w) - len, ' ');
+  out.append(text, len);
+}
+
+inline void AppendStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+
+}  // namespace
+
+void EditI(std::string& out, int32_t value, int w) {
+  if (w <= 0) return;
+  char buf[16];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  const auto len = static_cast<std::size_t>(res.ptr - buf);
+  if (len > static_cast<std::size_t>(w)) {
+    AppendStars(out, w);
+  } else {
+    AppendRight(out, buf, len, w);
+  }
+}
+
+void EditI(std::string& out, int32_t value, int w, int m) {
+  if (w <= 0) return;
+  if (m < 0) m = 0;
+  if (value == 0 && m == 0) {
+    out.append(static_cast<std::size_t>(w), ' ');
+    return;
+  }
+  if (m > w) {
+    AppendStars(out, w);
+    return;
+  }
+  // Digits of the magnitude (as unsigned, so that the most negative value is fine).
+  char digits[16];
+  const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  const auto res = std::to_chars(digits, digits + sizeof digits, magnitude);
+  const auto ndigits = static_cast<std::size_t>(res.ptr - digits);
+  const std::size_t nzeros = static_cast<std::size_t>(m) > ndigits ? static_cast<std::size_t>(m) - ndigits : 0;
+  const std::size_t len = (value < 0 ? 1 : 0) + nzeros + ndigits;
+  if (len > static_cast<std::size_t>(w)) {
+    AppendStars(out, w);
+    return;
+  }
+  out.append(static_cast<std::size_t>(w) - len, ' ');
+  if (value < 0) out.push_back('-');
+  out.append(nzeros, '0');
+  out.append(digits, ndigits);
+}
+
+void EditF(std::string& out, float value, int w, int d) {
+  if (w <= 0) return;
+  if (d < 0) d = 0;
+  if (std::isnan(value)) {
+    if (w < 3) {
+      AppendStars(out, w);
+    } else {
+      AppendRight(out, "NaN", 3, w);
+    }
+    return;
+  }
+  if (std::isinf(value)) {
+    const bool negative = value < 0;
+    const int sign = negative ? 1 : 0;
+    if (w >= 8 + sign) {
+      AppendRight(out, negative ? "-Infinity" : "Infinity", static_cast<std::size_t>(8 + sign), w);
+    } else if (w >= 3 + sign) {
+      AppendRight(out, negative ? "-Inf" : "Inf", static_cast<std::size_t>(3 + sign), w);
+    } else {
+      AppendStars(out, w);
+    }
+    return;
+  }
+  // The field needs at least the point and d decimals.
+  if (d >= w) {
+    AppendStars(out, w);
+    return;
+  }
+  // A float has at most 39 integer digits; with a sign and the point, 41 + d characters.
+  // d < w, and a field wider than the stack buffer is rare enough to take the heap.
+  constexpr int kStackBuffer = 128;
+  char stackBuf[kStackBuffer];
+  std::string heapBuf;
+  char* buf = stackBuf;
+  std::size_t cap = kStackBuffer;
+  if (d + 42 > kStackBuffer) {
+    heapBuf.resize(static_cast<std::size_t>(d) + 42);
+    buf = heapBuf.data();
+    cap = heapBuf.size();
+  }
+  const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
+  if (res.ec != std::errc()) {
+    AppendStars(out, w);
+    return;
+  }
+  std::size_t len = static_cast<std::size_t>(res.ptr - buf);
+  if (d == 0) buf[len++] = '.';  // the point is always written
+
+  const bool negative = buf[0] == '-';
+  const std::size_t intStart = negative ? 1 : 0;
+  // A "0" before the point is written only where the width allows it.
+  if (len > static_cast<std::size_t>(w) && buf[intStart] == '0' && buf[intStart + 1] == '.') {
+    std::memmove(buf + intStart, buf + intStart + 1, len - intStart - 1);
+    --len;
+  }
+  if (len > static_cast<std::size_t>(w)) {
+    AppendStars(out, w);
+    return;
+  }
+  AppendRight(out, buf, len, w);
+}
+
+void EditA(std::string& out, std::string_view text, int w) {
+  if (w <= 0) return;
+  const auto width = static_cast<std::size_t>(w);
+  if (text.size() < width) {
+    out.append(width - text.size(), ' ');
+    out.append(text);
+  } else {
+    out.append(text.data(), width);
+  }
+}
+
+}  // namespace plat

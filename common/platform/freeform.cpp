@@ -1,0 +1,367 @@
+#include "platform/freeform.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "EF_ParseUtilities.h"
+#include "platform/paths.h"
+#include "platform/stop.h"
+
+namespace plat {
+
+namespace {
+
+constexpr std::size_t kInitialBlock = 1 << 20;
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool EndsUnquoted(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+std::string Shown(std::string_view token) {
+  constexpr std::size_t kMax = 60;
+  if (token.size() <= kMax) return std::string(token);
+  return std::string(token.substr(0, kMax)) + "...";
+}
+
+}  // namespace
+
+int IoStatusNumber(ReadStatus s) {
+  switch (s) {
+    case ReadStatus::Ok: return 0;
+    case ReadStatus::End: return -1;
+    case ReadStatus::Error: break;
+  }
+  return 5010;
+}
+
+bool ParseInt32(std::string_view text, int32_t& value) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if (b != e && *b == '+') ++b;
+  if (b == e || (*b != '-' && (*b < '0' || *b > '9'))) return false;
+  int32_t v;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e) return false;
+  value = v;
+  return true;
+}
+
+bool ParseFloat(std::string_view text, float& value) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  if (b != e && *b == '+') ++b;
+  if (b == e || *b == '+' || (b + 1 == e && *b == '-')) return false;
+  // A D exponent (double precision style) reads as E.
+  char tmp[64];
+  const void* d = std::memchr(b, 'd', static_cast<std::size_t>(e - b));
+  if (!d) d = std::memchr(b, 'D', static_cast<std::size_t>(e - b));
+  if (d) {
+    const std::size_t n = static_cast<std::size_t>(e - b);
+    if (n >= sizeof tmp) return false;
+    std::memcpy(tmp, b, n);
+    tmp[static_cast<const char*>(d) - b] = 'e';
+    b = tmp;
+    e = tmp + n;
+  }
+  // from_chars also takes hexadecimal digits after "0x" only with chars_format::hex, so the
+  // general format accepts exactly sign, digits, point, exponent, inf and nan.
+  float v;
+  auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+  if (p != e) return false;
+  if (ec == std::errc::result_out_of_range) {
+    double dv;
+    auto [p2, ec2] = std::from_chars(b, e, dv, std::chars_format::general);
+    if (ec2 != std::errc() || p2 != e || dv > 1.0 || dv < -1.0) return false;  // overflow
+    v = static_cast<float>(dv);                                                 // underflow
+  } else if (ec != std::errc()) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+FreeReader::FreeReader() = default;
+
+FreeReader::~FreeReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool FreeReader::Open(std::string_view name, OpenMode mode, std::string& error) {
+  Close();
+  std::filesystem::path p;
+  if (!ResolvePath(name, p, error)) return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(p, ec)) {
+    if (mode == OpenMode::MustExist) {
+      error = "cannot open " + std::string(name) + ": the file does not exist";
+      return false;
+    }
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) {
+      error = "cannot create " + std::string(name) + ": " + std::strerror(errno);
+      return false;
+    }
+    std::fclose(f);
+  }
+  file_ = std::fopen(p.c_str(), "rb");
+  if (!file_) {
+    error = "cannot open " + std::string(name) + ": " + std::strerror(errno);
+    return false;
+  }
+  std::setvbuf(file_, nullptr, _IONBF, 0);  // reads go straight into our own block
+  name_ = std::string(name);
+  if (buf_.size() < kInitialBlock) buf_.resize(kInitialBlock);
+  Rewind();
+  return true;
+}
+
+void FreeReader::OpenOrStop(std::string_view name, OpenMode mode, std::string stop_text) {
+  std::string error;
+  if (!Open(name, mode, error)) Stop({error}, std::move(stop_text));
+}
+
+void FreeReader::Attach(std::istream& in, std::string name) {
+  Close();
+  stream_ = &in;
+  name_ = std::move(name);
+  Rewind();
+}
+
+void FreeReader::Close() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  stream_ = nullptr;
+  line_ = {};
+  have_line_ = false;
+}
+
+bool FreeReader::is_open() const { return file_ != nullptr || stream_ != nullptr; }
+
+void FreeReader::Rewind() {
+  if (file_) std::rewind(file_);
+  buf_pos_ = buf_end_ = 0;
+  file_eof_ = false;
+  line_ = {};
+  pos_ = 0;
+  line_no_ = 0;
+  have_line_ = false;
+  new_record_ = true;
+  record_ended_ = false;
+}
+
+bool FreeReader::FetchLine() {
+  have_line_ = false;
+  if (stream_) {
+    if (!std::getline(*stream_, stream_line_)) return false;
+    line_ = stream_line_;
+  } else if (file_) {
+    std::size_t scan = buf_pos_;
+    for (;;) {
+      const char* base = buf_.data();
+      const void* nl = std::memchr(base + scan, '\n', buf_end_ - scan);
+      if (nl) {
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
+        line_ = std::string_view(base + buf_pos_, at - buf_pos_);
+        buf_pos_ = at + 1;
+        break;
+      }
+      if (file_eof_) {
+        if (buf_pos_ == buf_end_) return false;
+        line_ = std::string_view(base + buf_pos_, buf_end_ - buf_pos_);
+        buf_pos_ = buf_end_;
+        break;
+      }
+      // Keep the partial line, then fill the rest of the block (growing it for a long line).
+      const std::size_t kept = buf_end_ - buf_pos_;
+      if (buf_pos_ > 0) std::memmove(buf_.data(), base + buf_pos_, kept);
+      scan = kept;
+      buf_pos_ = 0;
+      buf_end_ = kept;
+      if (kept == buf_.size()) buf_.resize(buf_.size() * 2);
+      const std::size_t n = std::fread(buf_.data() + kept, 1, buf_.size() - kept, file_);
+      buf_end_ += n;
+      if (n == 0) file_eof_ = true;
+    }
+  } else {
+    return false;
+  }
+  ++line_no_;
+  if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+  if (line_no_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.remove_prefix(3);
+  pos_ = 0;
+  have_line_ = true;
+  return true;
+}
+
+bool FreeReader::ReadLine(std::string_view& line) {
+  new_record_ = true;
+  record_ended_ = false;
+  if (!FetchLine()) return false;
+  line = line_;
+  pos_ = line_.size();
+  return true;
+}
+
+void FreeReader::BeginRecord() {
+  new_record_ = true;
+  record_ended_ = false;
+}
+
+bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_value) {
+  quoted = false;
+  null_value = false;
+  if (record_ended_) {  // after a slash every remaining value of the record is null
+    null_value = true;
+    return true;
+  }
+  if (new_record_) {
+    new_record_ = false;
+    have_line_ = false;
+  }
+  const char* s;
+  std::size_t n;
+  for (;;) {
+    if (!have_line_ && !FetchLine()) return false;
+    s = line_.data();
+    n = line_.size();
+    while (pos_ < n && IsBlank(s[pos_])) ++pos_;
+    if (pos_ < n) break;
+    have_line_ = false;  // line used up (or blank): values continue on the next line
+  }
+  const char c = s[pos_];
+  if (c == ',') {  // an empty value between two separators
+    ++pos_;
+    while (pos_ < n && IsBlank(s[pos_])) ++pos_;
+    null_value = true;
+    return true;
+  }
+  if (c == '/') {
+    record_ended_ = true;
+    null_value = true;
+    return true;
+  }
+  if (c == '\'' || c == '"') {
+    quoted = true;
+    std::size_t i = pos_ + 1;
+    const std::size_t start = i;
+    bool doubled = false;
+    while (i < n) {
+      if (s[i] == c) {
+        if (i + 1 < n && s[i + 1] == c) {
+          doubled = true;
+          i += 2;
+          continue;
+        }
+        break;
+      }
+      ++i;
+    }
+    token = std::string_view(s + start, i - start);
+    if (doubled) {
+      unquoted_.clear();
+      for (std::size_t k = 0; k < token.size(); ++k) {
+        unquoted_.push_back(token[k]);
+        if (token[k] == c) ++k;
+      }
+      token = unquoted_;
+    }
+    pos_ = i < n ? i + 1 : n;
+  } else {
+    const std::size_t start = pos_;
+    while (pos_ < n && !EndsUnquoted(s[pos_])) ++pos_;
+    token = std::string_view(s + start, pos_ - start);
+  }
+  // The separator after the value: blanks, at most one comma, blanks. A slash stays for the
+  // next value to see.
+  while (pos_ < n && IsBlank(s[pos_])) ++pos_;
+  if (pos_ < n && s[pos_] == ',') {
+    ++pos_;
+    while (pos_ < n && IsBlank(s[pos_])) ++pos_;
+  }
+  return true;
+}
+
+ReadStatus FreeReader::Fail(std::string_view token, const char* what) {
+  error_ = "read error in " + name_ + " line " + std::to_string(line_no_) + ": \"" + Shown(token) + "\" " + what;
+  return ReadStatus::Error;
+}
+
+ReadStatus FreeReader::FailEnd() {
+  error_ = "read error in " + name_ + ": the input ended after line " + std::to_string(line_no_) +
+           " before all values were read";
+  return ReadStatus::End;
+}
+
+ReadStatus FreeReader::Next(int32_t& value) {
+  std::string_view tok;
+  bool quoted, null_value;
+  if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  if (null_value) return ReadStatus::Ok;
+  if (quoted || !ParseInt32(tok, value)) return Fail(tok, "is not an integer");
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::Next(float& value) {
+  std::string_view tok;
+  bool quoted, null_value;
+  if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  if (null_value) return ReadStatus::Ok;
+  if (quoted || !ParseFloat(tok, value)) return Fail(tok, "is not a number");
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::Next(std::string& value) {
+  std::string_view tok;
+  bool quoted, null_value;
+  if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  if (!null_value) value.assign(tok);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::Next(std::span<char> field) {
+  std::string_view tok;
+  bool quoted, null_value;
+  if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  if (!null_value) StoreField(field, tok);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::Skip() {
+  std::string_view tok;
+  bool quoted, null_value;
+  if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  return ReadStatus::Ok;
+}
+
+void FreeReader::StopOnError() const { Stop({error_}, "aborted: read error"); }
+
+void AppendFreeItem(std::string& out, std::string_view text) {
+  out.push_back(' ');
+  out.append(text);
+}
+
+void AppendFreeItem(std::string& out, float value) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.push_back(' ');
+  out.append(buf, r.ptr);
+}
+
+void AppendFreeItem(std::string& out, double value) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.push_back(' ');
+  out.append(buf, r.ptr);
+}
+
+void AppendFreeItem(std::string& out, bool value) { out.append(value ? " T" : " F"); }
+
+void AppendFreeItem(std::string& out, int64_t value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  out.push_back(' ');
+  out.append(buf, r.ptr);
+}
+
+}  // namespace plat
