@@ -63,4 +63,8 @@ struct BasinRun {
   Array1<float> DRAREA, BANKFULL, CHA_SLOPE, FRAC;
 };
 
+// Sizes every per-row table for `rows` data lines plus the one spare row of the outlet grid:
+// the subbasin arrays (with their defaults), SLC for `nslc` classes and the grid arrays.
+void AllocateRows(BasinRun& run, int32_t rows);
+
 }  // namespace bsn
