@@ -61,6 +61,9 @@ struct BasinRun {
   // Grid network: one entry per row of the subbasin table (room for ngrids).
   Array1<int32_t> NEXT, XXX, YYY, IAK, ICHNL, IREACH;
   Array1<float> DRAREA, BANKFULL, CHA_SLOPE, FRAC;
+  // Trace of the downstream search, basin\junk_GeoData.txt: opened by the grid network,
+  // closed after the watershed table.
+  plat::OutFile junk;
 };
 
 // Sizes every per-row table for `rows` data lines plus the one spare row of the outlet grid:
