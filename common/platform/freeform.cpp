@@ -38,8 +38,9 @@ int IoStatusNumber(ReadStatus s) {
 bool ParseInt32(std::string_view text, int32_t& value) {
   const char* b = text.data();
   const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  if (b == e || (*b != '-' && (*b < '0' || *b > '9'))) return false;
+  const bool plus = b != e && *b == '+';
+  if (plus) ++b;
+  if (b == e || (*b == '-' && plus) || (*b != '-' && (*b < '0' || *b > '9'))) return false;
   int32_t v;
   auto [p, ec] = std::from_chars(b, e, v);
   if (ec != std::errc() || p != e) return false;
@@ -50,8 +51,9 @@ bool ParseInt32(std::string_view text, int32_t& value) {
 bool ParseFloat(std::string_view text, float& value) {
   const char* b = text.data();
   const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  if (b == e || *b == '+' || (b + 1 == e && *b == '-')) return false;
+  const bool plus = b != e && *b == '+';
+  if (plus) ++b;
+  if (b == e || *b == '+' || (*b == '-' && (plus || b + 1 == e))) return false;
   // A D exponent (double precision style) reads as E.
   char tmp[64];
   const void* d = std::memchr(b, 'd', static_cast<std::size_t>(e - b));
