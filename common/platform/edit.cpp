@@ -20,6 +20,36 @@ inline void AppendRight(std::string& out, const char* text, std::size_t len, int
 
 inline void AppendStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
+// Fast fixed-point formatting for the common case: at most 9 decimals and a magnitude
+// below 1e9. A float's 24-bit significand times 5^d (below 2^21) fits in a double's 53
+// bits, so the scaled value below is exact and its rounding (ties to even) matches what
+// std::to_chars does with the exact binary value.
+constexpr int kMaxFastDecimals = 9;
+constexpr float kFastLimit = 1.0e9f;
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kPow10Int[] = {1,      10,      100,      1000,      10000,
+                                  100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Writes [-]digits.decimals (a "0" before the point for a magnitude below 1); returns the length.
+std::size_t FormatFixedFast(char* buf, float value, int d) {
+  const double scaled = std::fabs(static_cast<double>(value)) * kPow10[d];
+  auto units = static_cast<uint64_t>(scaled);
+  const double rest = scaled - static_cast<double>(units);
+  if (rest > 0.5 || (rest == 0.5 && (units & 1u) != 0)) ++units;
+  const uint64_t whole = units / kPow10Int[d];
+  uint64_t fraction = units % kPow10Int[d];
+
+  std::size_t len = 0;
+  if (std::signbit(value)) buf[len++] = '-';
+  len = static_cast<std::size_t>(std::to_chars(buf + len, buf + 32, whole).ptr - buf);
+  buf[len++] = '.';
+  for (int i = d - 1; i >= 0; --i) {
+    buf[len + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return len + static_cast<std::size_t>(d);
+}
+
 }  // namespace
 
 void EditI(std::string& out, int32_t value, int w) {
@@ -96,19 +126,24 @@ void EditF(std::string& out, float value, int w, int d) {
   char stackBuf[kStackBuffer];
   std::string heapBuf;
   char* buf = stackBuf;
-  std::size_t cap = kStackBuffer;
-  if (d + 42 > kStackBuffer) {
-    heapBuf.resize(static_cast<std::size_t>(d) + 42);
-    buf = heapBuf.data();
-    cap = heapBuf.size();
+  std::size_t len = 0;
+  if (d <= kMaxFastDecimals && std::fabs(value) < kFastLimit) {
+    len = FormatFixedFast(buf, value, d);
+  } else {
+    std::size_t cap = kStackBuffer;
+    if (d + 42 > kStackBuffer) {
+      heapBuf.resize(static_cast<std::size_t>(d) + 42);
+      buf = heapBuf.data();
+      cap = heapBuf.size();
+    }
+    const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
+    if (res.ec != std::errc()) {
+      AppendStars(out, w);
+      return;
+    }
+    len = static_cast<std::size_t>(res.ptr - buf);
+    if (d == 0) buf[len++] = '.';  // the point is always written
   }
-  const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
-  if (res.ec != std::errc()) {
-    AppendStars(out, w);
-    return;
-  }
-  std::size_t len = static_cast<std::size_t>(res.ptr - buf);
-  if (d == 0) buf[len++] = '.';  // the point is always written
 
   const bool negative = buf[0] == '-';
   const std::size_t intStart = negative ? 1 : 0;
