@@ -1,0 +1,234 @@
+// The grid network: the map header of basin\milk.map, the downstream grid of every in-basin
+// subbasin (with its trace in basin\junk_GeoData.txt), grid positions, drainage areas,
+// bankfull values, channel slopes, area fractions and the grid size at the middle latitude.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/freeform.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace bsn {
+
+namespace {
+
+constexpr std::string_view kMapFile = "basin\\milk.map";
+constexpr std::string_view kTraceFile = "basin\\junk_GeoData.txt";
+constexpr std::size_t kHeaderColumns = 80;  // only this much of a header line is looked at
+
+// One keyword of the map header and the value it fills (exactly one of the three pointers).
+struct HeaderKey {
+  std::string_view keyword;
+  FixedText<10>* text = nullptr;
+  float* real = nullptr;
+  int32_t* integer = nullptr;
+  bool required = false;  // the network cannot be placed without it
+};
+
+// Reads the value of a keyword line free-form: the first word is the keyword, the second the
+// value. A missing or unreadable value stops the run with a read error.
+void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& key) {
+  std::istringstream in{std::string(line)};
+  plat::FreeReader reader;
+  reader.Attach(in, std::string(kMapFile));
+  std::string keyword_word;
+  plat::ReadStatus s;
+  if (key.text)
+    s = reader.TryRead(keyword_word, key.text->span());
+  else if (key.real)
+    s = reader.TryRead(keyword_word, *key.real);
+  else
+    s = reader.TryRead(keyword_word, *key.integer);
+  if (s == plat::ReadStatus::Ok) return;
+
+  std::string where = "read error in " + std::string(kMapFile) + " line " + std::to_string(line_no) + ": ";
+  if (s == plat::ReadStatus::End) {
+    where += "no value after " + std::string(key.keyword);
+  } else {
+    // The reader names the one-line record as line 1; keep only what it found wrong.
+    const std::string& e = reader.error();
+    const std::size_t at = e.find(" line 1: ");
+    where += at == std::string::npos ? e : e.substr(at + 9);
+  }
+  plat::Stop({where}, "aborted: read error");
+}
+
+// Reads the map header into the run; stops when the file or one of the required keywords is
+// missing.
+void ReadMapHeader(BasinRun& run) {
+  run.ZONE = "00";
+  HeaderKey keys[] = {
+      {":Projection", &run.PROJECTION},
+      {":CoordSys", &run.ELLIPSOID},
+      {":Ellipsoid", &run.ELLIPSOID},
+      {":Datum1", &run.ELLIPSOID},
+      {":Zone", &run.ZONE},
+      {":xOrigin", nullptr, &run.XORIGIN, nullptr, true},
+      {":yOrigin", nullptr, &run.YORIGIN, nullptr, true},
+      {":xCount", nullptr, nullptr, &run.XCOUNT, true},
+      {":yCount", nullptr, nullptr, &run.YCOUNT, true},
+      {":xDelta", nullptr, &run.XDELTA, nullptr, true},
+      {":yDelta", nullptr, &run.YDELTA, nullptr, true},
+      {":NominalGridSize", nullptr, &run.AL, nullptr, true},
+      {":ContourInterval", nullptr, &run.CINTV},
+      {":ImperviousArea", nullptr, &run.AIMPR},
+      {":ClassCount", nullptr, nullptr, &run.II},
+      {":NumRiverCl", nullptr, nullptr, &run.NRVR},
+      {":ElevConversion", nullptr, &run.ELVCONV},
+      {":DebugGridNo", nullptr, nullptr, &run.NPRINT},
+  };
+  constexpr std::size_t kKeys = sizeof keys / sizeof keys[0];
+  bool seen[kKeys] = {};
+
+  plat::FreeReader map;
+  std::string error;
+  if (!map.Open(kMapFile, plat::OpenMode::MustExist, error))
+    plat::Stop({error, "the map grid is described by the header of " + std::string(kMapFile)},
+               "Program aborted in bsn: no map header");
+
+  std::string_view line;
+  while (map.ReadLine(line)) {
+    line = line.substr(0, kHeaderColumns);
+    if (line.starts_with(":EndHeader") || line.starts_with(":endHeader")) break;
+    for (std::size_t i = 0; i < kKeys; ++i) {
+      if (!line.starts_with(keys[i].keyword)) continue;
+      ReadKeywordValue(line, map.line_number(), keys[i]);
+      seen[i] = true;
+      break;
+    }
+  }
+  map.Close();
+
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < kKeys; ++i) {
+    if (keys[i].required && !seen[i])
+      missing.push_back("the header of " + std::string(kMapFile) + " has no " + std::string(keys[i].keyword) +
+                        " line");
+  }
+  if (!missing.empty()) plat::Stop(std::move(missing), "Program aborted in bsn: incomplete map header");
+
+  // A zero spacing or grid size is not refused, but what is divided by it is not usable.
+  if (run.XDELTA == 0.0f) plat::Say("Warning: XDELTA (:xDelta) = 0 in", kMapFile, "- grid columns are undefined");
+  if (run.YDELTA == 0.0f) plat::Say("Warning: YDELTA (:yDelta) = 0 in", kMapFile, "- grid rows are undefined");
+  if (run.AL == 0.0f)
+    plat::Say("Warning: AL (:NominalGridSize) = 0 in", kMapFile, "- area fractions FRAC are undefined");
+}
+
+// Truncation toward zero as the processor does it: a value that has no int32 (NaN, infinity,
+// out of range) becomes the most negative int32.
+int32_t TruncToInt32(float x) {
+  if (!(x >= -2147483648.0f && x < 2147483648.0f)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(x);
+}
+
+inline void AppendInt(std::string& b, int32_t v) {
+  char digits[12];
+  const auto r = std::to_chars(digits, digits + sizeof digits, v);
+  b.push_back(' ');
+  b.append(digits, r.ptr);
+}
+
+// Downstream search. NEXT(n) is the last row K in n..naa whose SUBID equals MAINDOWN(n); for a
+// negative MAINDOWN(n) every non-matching candidate sets the outlet grid, so the result is
+// decided by the last candidate, row naa; without a match the grid drains to the next row.
+// An index of the last row of each subid finds this in linear time, while the trace still
+// lists every candidate examined.
+void SearchDownstream(BasinRun& run) {
+  const int32_t naa = run.naa;
+  const int32_t ngrids = run.ngrids;
+  std::unordered_map<int32_t, int32_t> last_row;
+  last_row.reserve(static_cast<std::size_t>(naa > 0 ? naa : 0));
+  for (int32_t k = 1; k <= naa; ++k) last_row[run.SUBID(k)] = k;
+
+  plat::OutFile& trace = run.junk;
+  std::string& b = trace.buffer();
+  std::string prefix;
+  for (int32_t n = 1; n <= naa; ++n) {
+    const int32_t down = run.MAINDOWN(n);
+    int32_t next = run.NEXT(n);
+    if (down < 0) {
+      next = run.SUBID(naa) == down ? naa : ngrids;
+    } else if (auto it = last_row.find(down); it != last_row.end() && it->second >= n) {
+      next = it->second;
+    }
+    if (next == 0) next = n + 1;
+    run.NEXT(n) = next;
+
+    prefix = plat::FreeLine("n =", n, " i= ", n);
+    trace.Line(prefix);
+    prefix.append(plat::FreeLine(" k ="));
+    for (int32_t k = n; k <= naa; ++k) {
+      b.append(prefix);
+      AppendInt(b, k);
+      trace.EndLine();
+      if (run.SUBID(k) == down) {
+        AppendInt(b, k - n + 1);
+        AppendInt(b, run.SUBID(k));
+        AppendInt(b, down);
+        trace.EndLine();
+      }
+    }
+    const std::string summary = plat::FreeLine(n, next, run.SUBID(n), down, naa - n + 1);
+    trace.Line(summary);
+    run.debug.Line(summary);
+    trace.Line(plat::FreeLine("#####"));
+  }
+}
+
+// Side in metres of a square with the area of a map cell at the grid's middle latitude.
+float GridSizeAtMiddleLatitude(const BasinRun& run) {
+  const float phi = (run.YORIGIN + run.YDELTA * static_cast<float>(run.YCOUNT / 2)) / 180.0f * 2.0f * 1.5707964f;
+  const float ns = 111.136f - 0.5623f * std::cos(phi + phi) + 0.0011f * std::cos(4.0f * phi);
+  const float ew = 111.4172f * std::cos(phi) - 0.094f * std::cos(3.0f * phi) + 0.0002f * std::cos(5.0f * phi);
+  const float area = run.YDELTA * ns * run.XDELTA * ew * 1000.0f * 1000.0f;
+  return std::sqrt(area);
+}
+
+}  // namespace
+
+void BuildGridNetwork(BasinRun& run) {
+  ReadMapHeader(run);
+
+  for (int32_t n = 1; n <= run.nlines; ++n) run.DRAREA(n) = 0.0f;
+  run.junk.OpenOrStop(kTraceFile, "aborted: write error");
+  plat::Say(run.naa, run.ngrids);
+
+  SearchDownstream(run);
+
+  run.NPRINT = run.naa / 2;
+
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    run.XXX(n) = TruncToInt32((run.LONG(n) - run.XORIGIN) / run.XDELTA) + 1;
+    run.YYY(n) = TruncToInt32((run.LAT(n) - run.YORIGIN) / run.YDELTA) + 1;
+  }
+
+  // When every table row is in the basin, the outlet grid's row holds no subbasin: a grid
+  // draining into it takes its own elevation and river length, which gives the least slope.
+  const bool outlet_row_empty = run.naa == run.nlines;
+  for (int32_t n = 1; n <= run.naa; ++n) {
+    const int32_t next = run.NEXT(n);
+    run.DRAREA(n) = run.DRAREA(n) + run.AREA(n) / 1000000.0f;
+    run.DRAREA(next) = run.DRAREA(next) + run.DRAREA(n);
+    run.BANKFULL(n) = run.DRAREA(n) / 6.0f + 0.1f;
+    const int32_t down = outlet_row_empty && next == run.ngrids ? n : next;
+    float slope = (run.ELV(n) - run.ELV(down)) / (run.RIVLEN(n) + run.RIVLEN(down)) * 2.0f;
+    if (slope < 0.001f) slope = 0.001f;  // a NaN slope stays NaN
+    run.CHA_SLOPE(n) = slope;
+    run.FRAC(n) = run.AREA(n) / run.AL / run.AL;
+    run.IAK(n) = 1;
+    run.ICHNL(n) = 1;
+    run.IREACH(n) = 0;
+  }
+
+  run.AL = GridSizeAtMiddleLatitude(run);
+}
+
+}  // namespace bsn

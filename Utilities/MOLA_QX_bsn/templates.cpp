@@ -1,0 +1,179 @@
+// The two templates the user adapts for the target model: the output specification
+// basin\qxo_spec.new (one line per reported attribute, per class for the class attributes)
+// and the point-data locations basin\new.pdl (one station of each kind at the grid centre).
+#include <cerrno>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "map_grid_lines.h"
+#include "platform/console.h"
+#include "platform/edit.h"
+#include "platform/freeform.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace bsn {
+
+namespace {
+
+struct SingleAttribute {
+  char flag;
+  std::string_view label;
+};
+
+constexpr SingleAttribute kSingleAttributes[] = {
+    {'1', " Temperature"},
+    {'0', " Precipitation"},
+    {'1', " Cumulative Precipitation "},
+    {'0', " Lower Zone Storage Class "},
+    {'0', " Ground Water Discharge m^3/s "},
+    {'0', " Grid Runoff"},
+    {'1', " Observed Outflow"},
+    {'1', " Computed Outflow"},
+    {'1', " Weighted SWE"},
+    {'0', " Wetland Depth"},
+    {'0', " Channel Depth"},
+    {'0', " Wetland Storage in m^3"},
+    {'0', " Wetland Outflow in m^3/s"},
+    {'1', " Cumulative ET"},
+    {'1', " Bankfull"},
+    {'1', " totUZS"},
+    {'1', " API"},
+};
+
+// One line per class in each group; the last class of a group may carry its own label.
+struct ClassGroup {
+  std::string_view label;
+  std::string_view last_class_label;  // empty: the same label for every class
+};
+
+constexpr ClassGroup kClassGroups[] = {
+    {" Depression Storage Class ", {}},
+    {" Depression Storage (Snow) Class ", {}},
+    {" Snow Water Equivalent Class ", {}},
+    {" Snow Covered Area Class ", {}},
+    {" Upper Zone Storage Class ", " Upper Zone Storage Deficit "},
+    {" Upper Zone Storage (Snow) Class ", {}},
+    {" Surface Flow m^3/s Class ", {}},
+    {" Surface Flow (snow) m^3/s Class ", {}},
+    {" Interflow m^3/s Class ", {}},
+    {" Interflow (snow) m^3/s Class", {}},
+    {" Recharge mm Class ", {}},
+    {" Recharge mm (snow) Class ", {}},
+    {" PET (average) mm Class ", {}},
+    {" ET (cummulative) mm Class ", {}},
+    {" Sublimation Cummulative) mm (snow) Class ", {}},
+    {" Heat deficit mm (snow) Class ", {}},
+};
+
+constexpr int32_t kSingleCount = static_cast<int32_t>(std::size(kSingleAttributes));
+constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kClassGroups));
+
+void WriteOutputSpecification(const BasinRun& run) {
+  plat::OutFile out;
+  std::string error;
+  if (!out.Open("basin\\qxo_spec.new", error)) {
+    plat::Say("unable to open a new qxo_spec.new file");
+    plat::Say("program not aborted but file not written");
+    plat::Say();
+    return;
+  }
+  std::string& b = out.buffer();
+  out.Line("  7.0 Version Number");
+  plat::EditI(b, kGroupCount * run.classcount + kSingleCount, 5);
+  b.append(" AttributeCount");
+  out.EndLine();
+  out.Line("   24 ReportingTimeStep Hours");
+  out.Line("    0 Start Reporting Time for GreenKenue (hr)");
+  out.Line("    0 End Reporting Time for GreenKenue (hr)");
+
+  int32_t number = 0;
+  for (const SingleAttribute& a : kSingleAttributes) {
+    b.push_back(a.flag);
+    plat::EditI(b, ++number, 4);
+    b.append(a.label);
+    out.EndLine();
+  }
+  for (const ClassGroup& g : kClassGroups) {
+    for (int32_t c = 1; c <= run.classcount; ++c) {
+      const bool own_label = c == run.classcount && !g.last_class_label.empty();
+      b.push_back('0');
+      plat::EditI(b, ++number, 4);
+      b.append(own_label ? g.last_class_label : g.label);
+      plat::EditI(b, c, 2);
+      out.EndLine();
+    }
+  }
+  out.Close();
+  plat::Say("qxo_spec.new  written");
+}
+
+void WritePointData(BasinRun& run) {
+  plat::OutFile out;
+  std::string error;
+  errno = 0;
+  if (!out.Open("basin\\new.pdl", error)) {
+    const int status = errno != 0 ? errno : ENOENT;  // no errno: a folder of the path is missing
+    plat::Stop({"problems opening file new.pdl   ios= " + std::to_string(status), error},
+               "program aborted in inpgrd @ 44");
+  }
+  run.ZONE = "00";
+  const float xc = run.XORIGIN + (static_cast<float>(run.XCOUNT) * 0.5f) * run.XDELTA;
+  const float yc = run.YORIGIN + (static_cast<float>(run.YCOUNT) * 0.5f) * run.YDELTA;
+  const std::string station = plat::FreeLine(xc, yc, "  centerville");
+  auto fixed_station = [&](std::string_view rest) {
+    std::string& b = out.buffer();
+    plat::EditF(b, xc, 10, 0);
+    plat::EditF(b, yc, 10, 0);
+    b.append("  centerville");
+    b.append(rest);
+    out.EndLine();
+  };
+
+  out.Line("#");
+  out.Line(":FileType             bsnm.pdl");
+  WriteTextFieldLine(out, ":Projection          ", run.PROJECTION);
+  WriteTextFieldLine(out, ":Ellipsoid           ", run.ELLIPSOID);
+  WriteTextFieldLine(out, ":Zone                ", run.ZONE);
+  out.Line("#");
+  WriteGridGeometryLines(out, run);
+  out.Line("#");
+  out.Line(":NoPrecipStations     1");
+  out.Line("#");
+  out.Line(station);
+  out.Line("#");
+  out.Line(":NoSnowCourses        1");
+  out.Line("#");
+  out.Line(station);
+  out.Line("#");
+  out.Line(":NoTempStations       1");
+  out.Line("#");
+  out.Line(station);
+  out.Line("#");
+  out.Line(":NoFlowStations       1");
+  out.Line("#");
+  fixed_station(" 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0");
+  out.Line("#");
+  out.Line(":NoReservoirs         1");
+  out.Line("#");
+  fixed_station(" 0.000E+00 0.000E+00 0.000E+00 0.000E+00  0.000E+00");
+  out.Line("#");
+  out.Line(":NoDamageSites        1");
+  out.Line("#");
+  out.Close();
+
+  plat::Say("new.pdl  written");
+  plat::Say();
+  plat::Say("Please rename for target watershed");
+  plat::Say("Normal ending");
+}
+
+}  // namespace
+
+void WriteTemplates(BasinRun& run) {
+  WriteOutputSpecification(run);
+  WritePointData(run);
+}
+
+}  // namespace bsn
