@@ -1,0 +1,178 @@
+#include "EF_HeaderValues.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/stop.h"
+
+namespace ef_detail {
+
+namespace {
+
+// A real64 value: sign, digits, point, exponent (E or D).
+bool ParseFloat64(std::string_view text, double& value) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || text == "-" || text.size() >= 64) return false;
+  char buf[64];
+  std::memcpy(buf, text.data(), text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (buf[i] == 'd' || buf[i] == 'D') buf[i] = 'e';
+  double v;
+  auto [p, ec] = std::from_chars(buf, buf + text.size(), v, std::chars_format::general);
+  if (ec != std::errc() || p != buf + text.size()) return false;
+  value = v;
+  return true;
+}
+
+// An EnSimParam keyword: a one-word value, or one of the two that read several words.
+enum class EnSimKind { Value, FileType, AttributeName };
+struct EnSimKey {
+  std::string_view key;
+  EnSimKind kind;
+  FieldRef (*field)(EnSimParam&);
+};
+
+constexpr EnSimKey kEnSimKeys[] = {
+    {":filetype", EnSimKind::FileType, nullptr},
+    {":application", EnSimKind::Value, FieldOf<&EnSimParam::application>},
+    {":writtenby", EnSimKind::Value, FieldOf<&EnSimParam::writtenBy>},
+    {":creationdate", EnSimKind::Value, FieldOf<&EnSimParam::creationDate>},
+    {":datatype", EnSimKind::Value, FieldOf<&EnSimParam::dataType>},
+    {":version", EnSimKind::Value, FieldOf<&EnSimParam::version>},
+    {":name", EnSimKind::Value, FieldOf<&EnSimParam::name>},
+    {":attributename", EnSimKind::AttributeName, nullptr},
+};
+
+constexpr ValueKey<CoordSysParam> kCoordSysKeys[] = {
+    {":projection", FieldOf<&CoordSysParam::projection>},
+    {":ellipsoid", FieldOf<&CoordSysParam::ellipsoid>},
+    {":zone", FieldOf<&CoordSysParam::zone>},
+};
+
+// ":filetype": the type word, then the data-format word; further words are ignored.
+int32_t ParseFileType(EnSimParam& header, std::span<char> line, std::string_view fileType,
+                      std::string_view expected) {
+  Word type;
+  std::string rest;
+  if (!FirstWord(View(line), type, &rest)) return -1;
+  header.fileType = type.trimmed();
+  if (type.trimmed() != fileType) {
+    plat::Say("ERROR in file: ");
+    plat::Say(std::string(expected) + " Found: " + std::string(type.trimmed()));
+    return -1;
+  }
+  ReplaceLine(line, rest);
+  Word format;
+  if (!FirstWord(rest, format)) return -1;
+  ToLowerCase(format.span());
+  if (format == "ascii") {
+    header.fileFormat = 0;
+  } else if (format == "binary") {
+    header.fileFormat = 1;
+  } else {
+    plat::Say(" Stopped: invalid file format");
+    return -1;
+  }
+  return 1;
+}
+
+// ":attributename": a number and a name, appended to the attribute list.
+int32_t ParseAttributeName(EnSimParam& header, std::span<char> line) {
+  Word number;
+  std::string rest;
+  if (!FirstWord(View(line), number, &rest)) return -1;
+  if (!IsNumber(number.view())) {
+    plat::Say("Read '" + std::string(number.trimmed()) + "' but expected a number");
+    return -1;
+  }
+  if (header.attCount >= kMaxAttributes) {
+    plat::Say("Attribute " + std::string(number.trimmed()) + " not added: the list holds " +
+              std::to_string(kMaxAttributes) + " attributes");
+    return -1;
+  }
+  ++header.attCount;
+  Attribute& entry = header.attList(header.attCount);
+  ReadValueOrStop(number.trimmed(), Ref(entry.number), ":attributename");
+  ReplaceLine(line, rest);
+  Word name;
+  if (!FirstWord(rest, name)) return -1;
+  entry.name = name.trimmed();
+  return 1;
+}
+
+}  // namespace
+
+std::string_view TrimLeft(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  return text.substr(i);
+}
+
+bool KeywordIs(std::string_view keyword, int32_t keyLen, std::string_view text) {
+  const std::size_t n = keyLen <= 0 ? 0 : std::min(static_cast<std::size_t>(keyLen), keyword.size());
+  return TrimRight(keyword.substr(0, n)) == text;
+}
+
+bool FirstWord(std::string_view line, Word& word, std::string* rest) {
+  // The rest of a line is never longer than the line itself.
+  std::string restField(std::min(line.size(), kRestLength), ' ');
+  if (SplitLine(line, word.span(), std::span<char>(restField)) == 0) return false;
+  if (rest) *rest = std::move(restField);
+  return true;
+}
+
+void ReplaceLine(std::span<char> line, std::string_view rest) { StoreField(line, TrimRight(rest)); }
+
+ValueReader::ValueReader(std::string_view text, std::string what) : in_(std::string(text)) {
+  reader_.Attach(in_, std::move(what));
+  reader_.BeginRecord();
+}
+
+plat::ReadStatus ValueReader::Next(FieldRef field) {
+  if (auto* p = std::get_if<int32_t*>(&field)) return reader_.Next(**p);
+  if (auto* p = std::get_if<float*>(&field)) return reader_.Next(**p);
+  if (auto* p = std::get_if<std::span<char>>(&field)) return reader_.Next(*p);
+  // A real64 value is taken as a word and converted here; a null value leaves it unchanged.
+  double& target = *std::get<double*>(field);
+  std::string token = "\n";  // a line never holds a line end, so this marks a null value
+  plat::ReadStatus s = reader_.Next(token);
+  if (s != plat::ReadStatus::Ok || token == "\n") return s;
+  if (!ParseFloat64(token, target))
+    StopBadValue("read error in " + reader_.name() + ": \"" + token + "\" is not a number");
+  return plat::ReadStatus::Ok;
+}
+
+void StopBadValue(const std::string& error) {
+  plat::Stop({error}, "Program aborted in EF_module: input conversion error");
+}
+
+void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what) {
+  ValueReader reader(text, std::string(what));
+  if (reader.Next(field) != plat::ReadStatus::Ok) StopBadValue(reader.error());
+}
+
+int32_t ParseEnSimPart(EnSimParam& header, std::string_view keyword, int32_t keyLen,
+                       std::span<char> line, std::string_view fileType, std::string_view expected) {
+  for (const auto& k : kEnSimKeys) {
+    if (!KeywordIs(keyword, keyLen, k.key)) continue;
+    switch (k.kind) {
+      case EnSimKind::FileType: return ParseFileType(header, line, fileType, expected);
+      case EnSimKind::AttributeName: return ParseAttributeName(header, line);
+      case EnSimKind::Value: break;
+    }
+    Word word;
+    if (!FirstWord(View(line), word)) return -1;
+    ReadValueOrStop(word.trimmed(), k.field(header), k.key);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t ParseCoordSysPart(CoordSysParam& coordSys, std::string_view keyword, int32_t keyLen,
+                          std::span<char> line) {
+  return ParseValueKeys<CoordSysParam>(kCoordSysKeys, coordSys, keyword, keyLen, View(line));
+}
+
+}  // namespace ef_detail

@@ -1,0 +1,106 @@
+// Internal to the EnSim header library: keyword matching, taking the first word off a line,
+// converting a value into a record field, and the keyword tables' building blocks.
+// Hosts include EF_Module.h instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "EF_ParseUtilities.h"
+#include "EF_Records.h"
+#include "platform/freeform.h"
+
+namespace ef_detail {
+
+// A value word is cut to 128 characters, the rest of a line to 32768.
+inline constexpr std::size_t kWordLength = 128;
+inline constexpr std::size_t kRestLength = 32768;
+using Word = FixedText<kWordLength>;
+
+inline std::string_view View(std::span<char> text) { return std::string_view(text.data(), text.size()); }
+std::string_view TrimLeft(std::string_view text);
+
+// True when characters 1 to keyLen of `keyword`, without trailing blanks, are exactly `text`.
+bool KeywordIs(std::string_view keyword, int32_t keyLen, std::string_view text);
+
+// Splits `line` into its first word (cut to 128 characters) and, when `rest` is given, the
+// rest of the line after it. False when the line holds no word.
+bool FirstWord(std::string_view line, Word& word, std::string* rest = nullptr);
+// The line becomes `rest` (the caller's field keeps its width).
+void ReplaceLine(std::span<char> line, std::string_view rest);
+
+// One field that a keyword fills.
+using FieldRef = std::variant<int32_t*, float*, double*, std::span<char>>;
+inline FieldRef Ref(int32_t& v) { return &v; }
+inline FieldRef Ref(float& v) { return &v; }
+inline FieldRef Ref(double& v) { return &v; }
+template <std::size_t N>
+FieldRef Ref(FixedText<N>& v) { return v.span(); }
+
+template <class>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*> {
+  using Class = C;
+};
+template <auto M>
+using RecordOf = typename MemberOf<decltype(M)>::Class;
+
+// FieldOf<&Record::field> is a function that finds that field in a record: the keyword
+// tables hold these.
+template <auto M>
+FieldRef FieldOf(RecordOf<M>& record) { return Ref(record.*M); }
+
+// Free-form values of one text, with the same rules as values in files.
+class ValueReader {
+ public:
+  ValueReader(std::string_view text, std::string what);
+  plat::ReadStatus Next(FieldRef field);
+  const std::string& error() const { return reader_.error(); }
+
+ private:
+  std::istringstream in_;
+  plat::FreeReader reader_;
+};
+
+// Ends the run with a value that could not be converted.
+[[noreturn]] void StopBadValue(const std::string& error);
+// Reads the first value of `text` into the field, or ends the run; `what` names it.
+void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what);
+
+// A keyword whose value is the first word of the rest of the line.
+template <class R>
+struct ValueKey {
+  std::string_view key;
+  FieldRef (*field)(R&);
+};
+
+// Offers the keyword to a table of one-value keywords: 0 when none is equal, -1 when the line
+// holds no word, else the value is stored and 1. `line` is left unchanged.
+template <class R>
+int32_t ParseValueKeys(std::span<const ValueKey<std::type_identity_t<R>>> table, R& header,
+                       std::string_view keyword, int32_t keyLen, std::string_view line) {
+  for (const auto& k : table) {
+    if (!KeywordIs(keyword, keyLen, k.key)) continue;
+    Word word;
+    if (!FirstWord(line, word)) return -1;
+    ReadValueOrStop(word.trimmed(), k.field(header), k.key);
+    return 1;
+  }
+  return 0;
+}
+
+// The EnSimParam part of an r2c or tb0 header: `fileType` is the type its ":filetype" line
+// must name ("r2c", "tb0"), `expected` the text that reports another one.
+int32_t ParseEnSimPart(EnSimParam& header, std::string_view keyword, int32_t keyLen,
+                       std::span<char> line, std::string_view fileType, std::string_view expected);
+int32_t ParseCoordSysPart(CoordSysParam& coordSys, std::string_view keyword, int32_t keyLen,
+                          std::span<char> line);
+
+}  // namespace ef_detail

@@ -1,0 +1,200 @@
+#include "EF_R2C.h"
+
+#include <string>
+#include <vector>
+
+#include "EF_HeaderValues.h"
+#include "platform/freeform.h"
+#include "platform/stop.h"
+
+using namespace ef_detail;
+
+namespace {
+
+constexpr ValueKey<ShedParam> kShedKeys[] = {
+    {":sourcefilename", FieldOf<&ShedParam::sourceFileName>},
+    {":nominalgridsize_al", FieldOf<&ShedParam::nominalGridSize_AL>},
+    {":contourinterval", FieldOf<&ShedParam::contourInterval>},
+    {":classcount", FieldOf<&ShedParam::classCount>},
+    {":elevconversion", FieldOf<&ShedParam::elevConversion>},
+    {":numriverclasses", FieldOf<&ShedParam::numRiverClasses>},
+    {":totalnumofgrids", FieldOf<&ShedParam::totalNumOfGrids>},
+    {":numgridsinbasin", FieldOf<&ShedParam::numGridsInBasin>},
+    {":debuggridno", FieldOf<&ShedParam::debugGridNo>},
+};
+
+constexpr ValueKey<RainParam> kRainKeys[] = {
+    {":name", FieldOf<&RainParam::name>},
+    {":attributeunits", FieldOf<&RainParam::attributeUnits>},
+};
+
+constexpr ValueKey<SWEParam> kSWEKeys[] = {
+    {":initheatdeficit", FieldOf<&SWEParam::initHeatDeficit>},
+};
+
+constexpr ValueKey<R2CParam> kR2CKeys[] = {
+    {":xcount", FieldOf<&R2CParam::xCount>},
+    {":ycount", FieldOf<&R2CParam::yCount>},
+    {":xdelta", FieldOf<&R2CParam::xDelta>},
+    {":ydelta", FieldOf<&R2CParam::yDelta>},
+    {":xorigin", FieldOf<&R2CParam::xOrigin>},
+    {":yorigin", FieldOf<&R2CParam::yOrigin>},
+    {":angle", FieldOf<&R2CParam::angle>},
+    {":unitconversion", FieldOf<&R2CParam::unitConversion>},
+    {":surveydate", FieldOf<&R2CParam::surveyDate>},
+    {":surveytime", FieldOf<&R2CParam::surveyTime>},
+};
+
+std::ostream* g_errorLog = nullptr;
+
+// A date or hour field that is not a whole number: the message goes to the error log and
+// with the stop to the console; `code` names the field in the stop text.
+[[noreturn]] void StopInvalidStamp(const TimeStamp& stamp, int code) {
+  const std::string invalid = "Invalid time stamp in an r2c file";
+  const std::string lastValid = plat::FreeLine("Last valid:", stamp.year, stamp.month, stamp.day).substr(1);
+  const std::string text = "Program aborted in EF_module @ " + std::to_string(code);
+  if (g_errorLog) {
+    *g_errorLog << plat::FreeLine(invalid) << '\n'
+                << plat::FreeLine(lastValid) << '\n'
+                << plat::FreeLine(text) << '\n';
+    g_errorLog->flush();
+  }
+  plat::Stop({invalid, lastValid}, text);
+}
+
+void ReadStampPart(std::string_view text, int32_t& field, const TimeStamp& stamp, int code) {
+  ValueReader reader(text, "time stamp");
+  if (reader.Next(Ref(field)) != plat::ReadStatus::Ok) StopInvalidStamp(stamp, code);
+}
+
+}  // namespace
+
+int32_t ParseShedParam(ShedParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  int32_t r = ParseValueKeys<ShedParam>(kShedKeys, header, keyword, keyLen, View(line));
+  return r != 0 ? r : ParseR2CParam(header, keyword, keyLen, line);
+}
+
+int32_t ParseRainParam(RainParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  int32_t r = ParseValueKeys<RainParam>(kRainKeys, header, keyword, keyLen, View(line));
+  return r != 0 ? r : ParseR2CParam(header, keyword, keyLen, line);
+}
+
+int32_t ParseTempParam(TempParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseR2CParam(header, keyword, keyLen, line);
+}
+
+int32_t ParseGSMParam(GSMParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseR2CParam(header, keyword, keyLen, line);
+}
+
+int32_t ParseSWEParam(SWEParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  int32_t r = ParseValueKeys<SWEParam>(kSWEKeys, header, keyword, keyLen, View(line));
+  return r != 0 ? r : ParseR2CParam(header, keyword, keyLen, line);
+}
+
+int32_t ParseR2CParam(R2CParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  int32_t r = ParseValueKeys<R2CParam>(kR2CKeys, header, keyword, keyLen, View(line));
+  if (r != 0) return r;
+  r = ParseEnSimParam(header, keyword, keyLen, line);
+  return r != 0 ? r : ParseCoordSysParam(header, keyword, keyLen, line);
+}
+
+int32_t ParseEnSimParam(R2CParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseEnSimPart(header, keyword, keyLen, line, "r2c", "Expected: r2c");
+}
+
+int32_t ParseCoordSysParam(R2CParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseCoordSysPart(header.coordSys, keyword, keyLen, line);
+}
+
+int32_t ParseFrameLine(FrameRecord& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  if (!KeywordIs(keyword, keyLen, ":frame")) return 0;
+  Word word;
+  std::string afterFrame, afterStep;
+  if (!FirstWord(View(line), word, &afterFrame)) return -1;
+  ReadValueOrStop(word.trimmed(), Ref(header.frameNumber), ":frame number");
+  ReplaceLine(line, afterFrame);
+  if (!FirstWord(afterFrame, word, &afterStep)) return -1;
+  ReadValueOrStop(word.trimmed(), Ref(header.stepNumber), ":frame step number");
+  ReplaceLine(line, afterStep);
+  // A stamp in double quotes comes back from SplitLine as one word.
+  if (!FirstWord(afterStep, word)) return -1;
+  return ParseTimeStamp(header.timeStamp, word.trimmed()) == 1 ? 1 : -1;
+}
+
+int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text) {
+  std::string buffer(text.substr(0, kRestLength));
+  Detab(std::span<char>(buffer));
+  std::string_view work = TrimLeft(TrimRight(buffer));
+
+  if (work.find('/') != std::string_view::npos) {
+    std::size_t at = work.find('/');
+    ReadStampPart(work.substr(0, at), stamp.year, stamp, 1412);
+    work = TrimLeft(work.substr(at + 1));
+    at = work.find('/');
+    if (at == std::string_view::npos) return 0;
+    ReadStampPart(work.substr(0, at), stamp.month, stamp, 1434);
+    work = work.substr(at + 1);
+    at = work.find(' ');
+    if (at == std::string_view::npos) return 0;
+    ReadStampPart(work.substr(0, at), stamp.day, stamp, 1451);
+    work = work.substr(at + 1);
+  }
+
+  std::size_t at = work.find(':');
+  if (at == std::string_view::npos) return 0;
+  ReadStampPart(work.substr(0, at), stamp.hour, stamp, 1472);
+  work = work.substr(at + 1);
+  if (work.empty()) return 1;
+
+  std::string_view minutes = work;
+  work = {};
+  at = minutes.find(':');
+  if (at != std::string_view::npos) {
+    work = TrimLeft(minutes.substr(at + 1));
+    minutes = minutes.substr(0, at);
+  }
+  ReadValueOrStop(minutes, Ref(stamp.minute), "time stamp minutes");
+  if (work.empty()) return 1;
+
+  at = work.find('.');
+  if (at != std::string_view::npos) {
+    ReadValueOrStop(work.substr(at + 1), Ref(stamp.millisecond), "time stamp fraction");
+    work = TrimLeft(work.substr(0, at));
+  }
+  ReadValueOrStop(work, Ref(stamp.second), "time stamp seconds");
+  return 1;
+}
+
+void SetEnSimErrorLog(std::ostream* log) { g_errorLog = log; }
+std::ostream* EnSimErrorLog() { return g_errorLog; }
+
+void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::istream& unit) {
+  const int64_t cells = static_cast<int64_t>(xCount) * yCount;
+  if (cells > INT32_MAX)
+    plat::Stop({"An r2c grid of " + std::to_string(xCount) + " by " + std::to_string(yCount) + " cells is too large"},
+               "Program aborted in EF_module: grid too large");
+  // Blocks are preceded by a comment line when the first data line is one.
+  const bool commented = unit.peek() == '#';
+  plat::FreeReader reader;
+  reader.Attach(unit, "r2c attribute data");
+  for (int32_t a = 1; a <= header.attCount; ++a) {
+    plat::Array1<float>& val = header.attList(a).val;
+    val.assign(cells > 0 ? static_cast<int32_t>(cells) : 0);
+    if (commented) {
+      std::string_view skipped;
+      reader.ReadLine(skipped);
+    }
+    for (int32_t j = 1; j <= yCount; ++j) {
+      reader.BeginRecord();
+      for (int32_t k = 1; k <= xCount; ++k)
+        if (reader.Next(val((j - 1) * xCount + k)) != plat::ReadStatus::Ok) break;
+    }
+  }
+}
+
+bool IsFileTypeR2C(std::string_view fileName) {
+  FixedText<256> name(fileName);
+  ToLowerCase(name.span());
+  return name.trimmed().ends_with("r2c");
+}

@@ -1,0 +1,250 @@
+#include "EF_TB0.h"
+
+#include <string>
+
+#include "EF_HeaderValues.h"
+
+using namespace ef_detail;
+
+namespace {
+
+constexpr ValueKey<FlowParam> kFlowKeys[] = {
+    {":routingdeltat", FieldOf<&FlowParam::routingDeltaT>},
+    {":fillflag", FieldOf<&FlowParam::fillFlag>},
+};
+
+constexpr ValueKey<TB0Param> kTB0Keys[] = {
+    {":deltat", FieldOf<&TB0Param::deltaT>},
+    {":unitconversion", FieldOf<&TB0Param::unitConversion>},
+    {":name", FieldOf<&TB0Param::name>},
+};
+
+// A column keyword: `fill` replaces its array by one entry per value of the text.
+template <class R>
+struct ColumnKey {
+  std::string_view key;
+  void (*fill)(R&, std::string_view text, int32_t n, std::string_view key);
+  bool resetsElevation = false;
+};
+
+template <auto M>
+void FillColumn(RecordOf<M>& header, std::string_view text, int32_t n, std::string_view key) {
+  auto& column = header.*M;
+  column.assign(n);
+  ValueReader reader(text, std::string(key));
+  for (int32_t i = 1; i <= n; ++i)
+    if (reader.Next(Ref(column(i))) != plat::ReadStatus::Ok) StopBadValue(reader.error());
+}
+
+constexpr ColumnKey<FlowColumnMetaData> kFlowColumns[] = {
+    {":coeff1", FillColumn<&FlowColumnMetaData::colCoeff1>},
+    {":coeff2", FillColumn<&FlowColumnMetaData::colCoeff2>},
+    {":coeff3", FillColumn<&FlowColumnMetaData::colCoeff3>},
+    {":coeff4", FillColumn<&FlowColumnMetaData::colCoeff4>},
+    {":value1", FillColumn<&FlowColumnMetaData::colValue1>},
+};
+
+constexpr ColumnKey<DivColumnMetaData> kDivColumns[] = {
+    {":value1", FillColumn<&DivColumnMetaData::colValue1>},
+};
+
+constexpr ColumnKey<ResvInColumnMetaData> kResvInColumns[] = {
+    {":value1", FillColumn<&ResvInColumnMetaData::colValue1>},
+};
+
+constexpr ColumnKey<ResvColumnMetaData> kResvColumns[] = {
+    {":coeff1", FillColumn<&ResvColumnMetaData::colCoeff1>},
+    {":coeff2", FillColumn<&ResvColumnMetaData::colCoeff2>},
+    {":coeff3", FillColumn<&ResvColumnMetaData::colCoeff3>},
+    {":coeff4", FillColumn<&ResvColumnMetaData::colCoeff4>},
+    {":coeff5", FillColumn<&ResvColumnMetaData::colCoeff5>},
+    {":coeff6", FillColumn<&ResvColumnMetaData::colCoeff6>},
+    {":coeff7", FillColumn<&ResvColumnMetaData::colCoeff7>},
+};
+
+constexpr ColumnKey<TB0ColumnMetaData> kTB0Columns[] = {
+    {":columnlocationx", FillColumn<&TB0ColumnMetaData::colLocX>},
+    {":columnlocationy", FillColumn<&TB0ColumnMetaData::colLocY>},
+    {":columnlocationx1", FillColumn<&TB0ColumnMetaData::colLocX1>},
+    {":columnlocationy1", FillColumn<&TB0ColumnMetaData::colLocY1>},
+    {":columnname", FillColumn<&TB0ColumnMetaData::colName>},
+    {":columclasscount", FillColumn<&TB0ColumnMetaData::colType>},
+    {":columnunits", FillColumn<&TB0ColumnMetaData::colUnits>, true},
+    {":elevation", FillColumn<&TB0ColumnMetaData::elevation>},
+};
+
+// Offers the keyword to a table of column keywords: 0 when none is equal, -1 when the line
+// holds no word, else the array is replaced and 1.
+template <class R>
+int32_t ParseColumnKeys(std::span<const ColumnKey<std::type_identity_t<R>>> table, R& header,
+                        std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  for (const auto& k : table) {
+    if (!KeywordIs(keyword, keyLen, k.key)) continue;
+    const std::string_view text = View(line).substr(0, kRestLength);
+    const int32_t n = CountWords(text);
+    if (n == 0) return -1;
+    TB0ColumnMetaData& columns = header;
+    columns.colCount = n;
+    k.fill(header, text, n, k.key);
+    if (k.resetsElevation) columns.elevation.assign(n, -999.0f);
+    return 1;
+  }
+  return 0;
+}
+
+// Tabs to blanks and leading blanks removed.
+std::string_view Cleaned(std::string& line) {
+  Detab(std::span<char>(line));
+  return TrimLeft(line);
+}
+
+}  // namespace
+
+int32_t ParseFlowParam(FlowParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  int32_t r = ParseValueKeys<FlowParam>(kFlowKeys, header, keyword, keyLen, View(line));
+  return r != 0 ? r : ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseTemp2Param(Temp2Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseRagParam(RagParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseResvParam(ResvParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseResvInParam(ResvInParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseDivParam(DivParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseCourseParam(CourseParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseLvlParam(LvlParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseTB0Param(header, keyword, keyLen, line);
+}
+
+int32_t ParseTB0Param(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  int32_t r = ParseValueKeys<TB0Param>(kTB0Keys, header, keyword, keyLen, View(line));
+  if (r != 0) return r;
+  r = ParseEnSimParamTB0(header, keyword, keyLen, line);
+  return r != 0 ? r : ParseCoordSysParamTB0(header, keyword, keyLen, line);
+}
+
+int32_t ParseEnSimParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseEnSimPart(header, keyword, keyLen, line, "tb0", "Expected: TB0");
+}
+
+int32_t ParseCoordSysParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return ParseCoordSysPart(header.coordSys, keyword, keyLen, line);
+}
+
+int32_t ParseFlowColumnMetaData(FlowColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                                std::span<char> line) {
+  int32_t r = ParseColumnKeys<FlowColumnMetaData>(kFlowColumns, header, keyword, keyLen, line);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseDivColumnMetaData(DivColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                               std::span<char> line) {
+  int32_t r = ParseColumnKeys<DivColumnMetaData>(kDivColumns, header, keyword, keyLen, line);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseResvInColumnMetaData(ResvInColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                                  std::span<char> line) {
+  int32_t r = ParseColumnKeys<ResvInColumnMetaData>(kResvInColumns, header, keyword, keyLen, line);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                                std::span<char> line) {
+  int32_t r = ParseColumnKeys<ResvColumnMetaData>(kResvColumns, header, keyword, keyLen, line);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseRagColumnMetaData(RagColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                               std::span<char> line) {
+  return ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseCourseColumnMetaData(CourseColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                                  std::span<char> line) {
+  return ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseLvlColumnMetaData(LvlColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                               std::span<char> line) {
+  return ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+}
+
+int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                               std::span<char> line) {
+  return ParseColumnKeys<TB0ColumnMetaData>(kTB0Columns, header, keyword, keyLen, line);
+}
+
+void GoToStartOfData(plat::FreeReader& unit) {
+  std::string current = "#";
+  bool endOfHeader = false;
+  for (;;) {
+    if (endOfHeader) return;
+    const std::string_view cleaned = Cleaned(current);
+    if (!cleaned.empty() && cleaned.front() != '#' && cleaned.front() != ':') return;
+    std::string_view read;
+    if (!unit.ReadLine(read)) return;
+    current.assign(read.substr(0, kRestLength));
+    const std::string_view next = Cleaned(current);
+    if (!next.starts_with(':')) continue;
+    std::string keyword(next.size(), ' ');
+    char unused[1];
+    SplitLine(next, std::span<char>(keyword), std::span<char>(unused));
+    ToLowerCase(std::span<char>(keyword));
+    endOfHeader = TrimRight(keyword) == ":endheader";
+  }
+}
+
+void GoToStartOfData(std::istream& unit) {
+  plat::FreeReader reader;
+  reader.Attach(unit, "tb0 file");
+  GoToStartOfData(reader);
+}
+
+int32_t CountDataLinesAfterHeader(plat::FreeReader& unit) {
+  int32_t count = 0;
+  GoToStartOfData(unit);
+  std::string_view read;
+  std::string line;
+  while (unit.ReadLine(read)) {
+    line.assign(read.substr(0, 256));
+    const std::string_view cleaned = TrimRight(Cleaned(line));
+    if (!cleaned.empty() && cleaned.front() != '#') ++count;
+  }
+  return count;
+}
+
+int32_t CountDataLinesAfterHeader(std::istream& unit) {
+  plat::FreeReader reader;
+  reader.Attach(unit, "tb0 file");
+  return CountDataLinesAfterHeader(reader);
+}
+
+bool IsFileTypeTB0(std::string_view fileName) {
+  FixedText<256> name(fileName);
+  ToLowerCase(name.span());
+  return name.trimmed().ends_with("tb0");
+}
+
+bool GetBoolean(std::string_view text) {
+  FixedText<256> word(text);
+  ToLowerCase(word.span());
+  return word.c[0] == 'y' || word.c[0] == 't';
+}
