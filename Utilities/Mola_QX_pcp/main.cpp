@@ -1,7 +1,16 @@
 // MOLA_QX_P: from the daily precipitation table data\Pobs.txt to one tb0 rain-gauge file
 // per year in raing\.
 #include "platform/stop.h"
+#include "stages.h"
 
-static void Run() {}
+static void Run() {
+  pcp::PcpRun run;
+  pcp::ReadPobsHeader(run);
+  pcp::ReadPobsTable(run);
+  pcp::ReadYearRange(run);
+  pcp::ReadSubbasinList(run);
+  pcp::MatchGauges(run);
+  pcp::WriteYearFiles(run);
+}
 
 int main() { return plat::RunMain(Run); }

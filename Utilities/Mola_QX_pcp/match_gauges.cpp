@@ -1,0 +1,71 @@
+// Every Pobs column is compared with every subbasin by name; each equal name makes a gauge.
+// The gauges go to pcp_station_location.xyz, every comparison to the trace fort.555.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "stages.h"
+
+namespace pcp {
+
+namespace {
+
+// A column named by two subbasins makes two gauges, so there can be more gauges than columns.
+void GrowGaugeTable(PcpRun& run) {
+  Array1<int32_t> bigger(2 * run.gMatch.size() + 1, 0);
+  for (int32_t l = 1; l <= run.gMatch.size(); ++l) bigger(l) = run.gMatch(l);
+  run.gMatch = std::move(bigger);
+}
+
+}  // namespace
+
+void MatchGauges(PcpRun& run) {
+  plat::OutFile station;
+  OpenOutput(station, "pcp_station_location.xyz");
+  run.ngauges = 0;
+  plat::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
+
+  // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
+  plat::OutFile trace;
+  std::vector<std::string> subbasinPart;
+  if (run.ng > 0) {
+    OpenOutput(trace, "fort.555");
+    subbasinPart.resize(static_cast<std::size_t>(run.nsb));
+    for (int32_t k = 1; k <= run.nsb; ++k) {
+      std::string& part = subbasinPart[static_cast<std::size_t>(k - 1)];
+      plat::AppendFreeItem(part, k);
+      plat::AppendFreeItem(part, run.sbName(k).view());
+    }
+  }
+  std::string columnPart;
+
+  for (int32_t i = 1; i <= run.ng; ++i) {
+    if (i % 1000 == 0) plat::Say("Processing ", i, "/", run.ng);
+    const FixedText<12>& name = run.gName(i);
+    columnPart.clear();
+    plat::AppendFreeItem(columnPart, i);
+    plat::AppendFreeItem(columnPart, "a");
+    plat::AppendFreeItem(columnPart, name.view());
+    for (int32_t k = 1; k <= run.nsb; ++k) {
+      std::string& out = trace.buffer();
+      out += subbasinPart[static_cast<std::size_t>(k - 1)];
+      out += columnPart;
+      trace.EndLine();
+      // Both fields are blank-padded to 12: equal fields are equal names, trailing blanks aside.
+      if (name.c != run.sbName(k).c) continue;
+      const int32_t l = ++run.ngauges;
+      if (l > run.gMatch.size()) GrowGaugeTable(run);
+      run.gMatch(l) = i;
+      station.Line(plat::FreeLine(run.long_(k), run.lati(k), l, run.sbName(k).view(), i));
+      run.longP(i) = run.long_(k);
+      run.latiP(i) = run.lati(k);
+      run.gaugeName(i) = run.sbName(k);
+    }
+  }
+  station.Close();
+  trace.Close();
+}
+
+}  // namespace pcp

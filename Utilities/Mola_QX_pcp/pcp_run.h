@@ -1,0 +1,84 @@
+// The tables of one MOLA_QX_P run. Each stage is a free function over this struct.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "EF_ParseUtilities.h"
+#include "platform/files.h"
+#include "platform/freeform.h"
+#include "platform/onebased.h"
+
+namespace pcp {
+
+using plat::Array1;
+using plat::Array2;
+
+// Stop text of the stops whose wording is this program's own (read errors, missing files).
+inline constexpr const char* kAborted = "Program aborted in Mola-QX_Q";
+
+inline constexpr int32_t kFileSlots = 99;
+inline constexpr int32_t kPobsSlot = 99;      // fln slot of data\Pobs.txt
+inline constexpr int32_t kYearFileSlot = 1;   // fln slot of the year file being written
+inline constexpr std::size_t kLineBuffer = 98304;
+
+// A row whose date does not begin with four digits has this year: it matches no year file,
+// and the year files stop when they reach it.
+inline constexpr int32_t kNoYear = -1;
+
+struct PcpRun {
+  // The tables may take this many bytes in all; beyond it an allocation fails as if memory
+  // ran out (tests set it low). tableBytes is what they take so far.
+  std::size_t memoryLimit = std::numeric_limits<std::size_t>::max();
+  std::size_t tableBytes = 0;
+
+  Array1<FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
+  std::string line;            // the Pobs header line as first read (at most 98304 characters)
+  plat::FreeReader pobs;       // data\Pobs.txt, open from the header to the last day row
+
+  // Pobs table.
+  FixedText<128> keyword;
+  int32_t lineLen = 0;
+  int32_t ng = 0;      // precipitation columns
+  int32_t nlines = 0;  // day rows
+  Array1<FixedText<12>> gName;  // (column)
+  Array1<FixedText<12>> date;   // (row)
+  Array2<float> pcp;            // (row, column)
+  Array1<int32_t> rowYear;      // (row) year of date(row), or kNoYear
+  Array1<int32_t> rowLine;      // (row) line of data\Pobs.txt that holds the row's date
+  int32_t yyyy = 0, yyyyLast = 0, mm = 0, dd = 0;
+
+  // Subbasin list of basin\localGeodata.txt.
+  int32_t nsb = 0;
+  Array1<FixedText<12>> sbName;
+  Array1<float> long_, lati;
+
+  // Gauges: the matched (column, subbasin) pairs.
+  int32_t ngauges = 0;
+  Array1<int32_t> gMatch;       // (gauge) Pobs column; room for ng gauges, more if names repeat
+  Array1<float> longP, latiP;   // (column) location of the subbasin the column matched last
+  Array1<FixedText<12>> gaugeName;  // (column)
+};
+
+// The year in characters 1 to 4 of a date field, or kNoYear when they are not four digits.
+int32_t DateYear(std::string_view date);
+// Two digits at a zero-based position of a date field, or -1.
+int32_t DateTwoDigits(std::string_view date, std::size_t at);
+
+// Counts `bytes` more of tables; throws std::bad_alloc when that passes the memory limit.
+void ReserveTableBytes(PcpRun& run, std::size_t bytes);
+
+// Stops the run with a message and this program's stop text.
+[[noreturn]] void StopWith(std::string message);
+// Stops on the date of day row `row`: "data\Pobs.txt line N: the date "..." <what>".
+[[noreturn]] void StopOnDate(const PcpRun& run, int32_t row, std::string_view what);
+
+// Open a file or stop with a message that names it.
+void OpenInput(plat::FreeReader& in, std::string_view name, plat::OpenMode mode);
+void OpenOutput(plat::OutFile& out, std::string_view name);
+
+}  // namespace pcp

@@ -1,0 +1,52 @@
+// data\Pobs.txt, first pass: the header line gives the column count, the remaining lines are
+// counted as day rows.
+#include <algorithm>
+#include <new>
+#include <span>
+#include <stdexcept>
+
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace pcp {
+
+void ReadPobsHeader(PcpRun& run) {
+  try {
+    ReserveTableBytes(run, sizeof(FixedText<256>) * kFileSlots);
+    run.fln.assign(kFileSlots);
+  } catch (const std::bad_alloc&) {
+    plat::Stop({"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51");
+  }
+  run.fln(kPobsSlot) = "data\\Pobs.txt";
+  OpenInput(run.pobs, run.fln(kPobsSlot).trimmed(), plat::OpenMode::CreateIfAbsent);
+
+  std::string_view header;
+  if (!run.pobs.ReadLine(header)) {
+    plat::Stop({"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef");
+  }
+  run.line.assign(header.substr(0, std::min(header.size(), kLineBuffer)));
+  Detab(std::span<char>(run.line));
+  run.line.erase(0, std::min(run.line.find_first_not_of(' '), run.line.size()));
+  run.lineLen = static_cast<int32_t>(TrimRight(run.line).size());
+
+  std::string rest(kLineBuffer, ' ');
+  const int32_t parts = SplitLine(run.line, run.keyword, rest);
+  plat::Say("Wordcount= ", parts);
+  run.ng = CountWords(TrimRight(rest));
+  plat::Say("ng= ", run.ng);
+  plat::Say("lineLen ", run.lineLen);
+  plat::Say("keyword ", run.keyword.view().substr(0, 32));
+
+  int64_t rows = 0;
+  std::string_view row;
+  while (run.pobs.ReadLine(row)) ++rows;
+  if (rows > INT32_MAX) StopWith("data\\Pobs.txt has more day rows than this program can count");
+  run.nlines = static_cast<int32_t>(rows);
+  plat::Say("ng,nlines ", run.ng, run.nlines);
+  if (run.nlines == 0) {
+    StopWith("data\\Pobs.txt has no day rows: the file ends after its header line (line 1)");
+  }
+}
+
+}  // namespace pcp

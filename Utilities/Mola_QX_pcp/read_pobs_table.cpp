@@ -1,0 +1,78 @@
+// data\Pobs.txt, second pass: column names, then each day row's date and values.
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace pcp {
+
+namespace {
+
+[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) {
+  StopWith(run.pobs.error() + " (day row " + std::to_string(row) + " of " + std::to_string(run.nlines) + ")");
+}
+
+void AllocatePobsTables(PcpRun& run) {
+  const auto rows = static_cast<std::size_t>(run.nlines);
+  const auto cols = static_cast<std::size_t>(run.ng);
+  try {
+    ReserveTableBytes(run, cols * sizeof(FixedText<12>) +
+                               rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)));
+    run.gName.assign(run.ng);
+    run.date.assign(run.nlines);
+    run.rowYear.assign(run.nlines, kNoYear);
+    run.rowLine.assign(run.nlines, 0);
+    run.pcp.assign(run.nlines, run.ng, 0.0f);
+  } catch (const std::bad_alloc&) {
+    plat::Stop({"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51");
+  } catch (const std::length_error&) {
+    plat::Stop({"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51");
+  }
+}
+
+}  // namespace
+
+void ReadPobsTable(PcpRun& run) {
+  AllocatePobsTables(run);
+  plat::FreeReader& in = run.pobs;
+  in.Rewind();
+
+  in.BeginRecord();
+  if (in.Next(run.keyword.span()) != plat::ReadStatus::Ok) StopWith(in.error());
+  for (int32_t i = 1; i <= run.ng; ++i) {
+    if (in.Next(run.gName(i).span()) != plat::ReadStatus::Ok) StopWith(in.error());
+  }
+
+  const int32_t ng = run.ng;
+  for (int32_t j = 1; j <= run.nlines; ++j) {
+    if (j % 1000 == 0) plat::Say("Reading ", j, "/", run.nlines);
+    in.BeginRecord();
+    if (in.Next(run.date(j).span()) != plat::ReadStatus::Ok) StopOnRow(run, j);
+    run.rowLine(j) = static_cast<int32_t>(in.line_number());
+    run.rowYear(j) = DateYear(run.date(j).view());
+    if (ng == 0) continue;
+    float* values = run.pcp.row(j);
+    for (int32_t i = 0; i < ng; ++i) {
+      if (in.Next(values[i]) != plat::ReadStatus::Ok) StopOnRow(run, j);
+    }
+  }
+  in.Close();
+}
+
+void ReadYearRange(PcpRun& run) {
+  plat::Say("Start date: ", run.date(1).view());
+  run.yyyy = run.rowYear(1);
+  run.yyyyLast = run.rowYear(run.nlines);
+  run.mm = DateTwoDigits(run.date(1).view(), 5);
+  run.dd = DateTwoDigits(run.date(1).view(), 8);
+  if (run.yyyy == kNoYear) StopOnDate(run, 1, "does not begin with a four-digit year");
+  if (run.mm < 0 || run.dd < 0) StopOnDate(run, 1, "has no two-digit month and day in characters 6-7 and 9-10");
+  if (run.yyyyLast == kNoYear) StopOnDate(run, run.nlines, "does not begin with a four-digit year");
+  plat::Say("         yyyy,     mm,     dd,     yyyyLast");
+  plat::Say(run.yyyy, run.mm, run.dd, run.yyyyLast);
+}
+
+}  // namespace pcp

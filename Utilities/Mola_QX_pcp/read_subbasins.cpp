@@ -1,0 +1,64 @@
+// basin\localGeodata.txt: one in-basin subbasin per line, its name in the first field and its
+// longitude and latitude in the fourth and fifth.
+#include <new>
+#include <stdexcept>
+
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace pcp {
+
+namespace {
+
+constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
+
+void AllocateSubbasinTables(PcpRun& run) {
+  const auto nsb = static_cast<std::size_t>(run.nsb);
+  const auto ng = static_cast<std::size_t>(run.ng);
+  try {
+    ReserveTableBytes(run, nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) +
+                               ng * (2 * sizeof(int32_t) + 2 * sizeof(float) + sizeof(FixedText<12>)));
+    run.sbName.assign(run.nsb);
+    run.long_.assign(run.nsb, 0.0f);
+    run.lati.assign(run.nsb, 0.0f);
+    run.gMatch.assign(run.ng, 0);
+    run.longP.assign(run.ng, 0.0f);
+    run.latiP.assign(run.ng, 0.0f);
+    run.gaugeName.assign(run.ng);
+  } catch (const std::bad_alloc&) {
+    plat::Stop({"Allocation failed for sbName"}, "Program aborted in Mola-QX_Q @ 106");
+  } catch (const std::length_error&) {
+    plat::Stop({"Allocation failed for sbName"}, "Program aborted in Mola-QX_Q @ 106");
+  }
+}
+
+}  // namespace
+
+void ReadSubbasinList(PcpRun& run) {
+  plat::FreeReader in;
+  OpenInput(in, kSubbasinFile, plat::OpenMode::MustExist);
+  int64_t lines = 0;
+  std::string_view line;
+  while (in.ReadLine(line)) ++lines;
+  if (lines > INT32_MAX) StopWith(std::string(kSubbasinFile) + " has more lines than this program can count");
+  run.nsb = static_cast<int32_t>(lines);
+  plat::Say("# subwatersheds =", run.nsb);
+  if (run.nsb == 0) {
+    StopWith(std::string(kSubbasinFile) + " is empty: it lists no subbasin for the columns of data\\Pobs.txt");
+  }
+
+  AllocateSubbasinTables(run);
+  in.Rewind();
+  for (int32_t k = 1; k <= run.nsb; ++k) {
+    if (in.TryRead(run.sbName(k).span()) != plat::ReadStatus::Ok || in.Skip() != plat::ReadStatus::Ok ||
+        in.Skip() != plat::ReadStatus::Ok || in.Next(run.long_(k)) != plat::ReadStatus::Ok ||
+        in.Next(run.lati(k)) != plat::ReadStatus::Ok) {
+      StopWith(in.error() + " (subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb) + ")");
+    }
+  }
+  in.Close();
+  plat::Say("Last line - subwatersheds: ", run.nsb, run.sbName(run.nsb).view());
+}
+
+}  // namespace pcp

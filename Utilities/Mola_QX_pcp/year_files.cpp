@@ -1,0 +1,113 @@
+// One tb0 rain-gauge file per calendar year, raing\YYYY0101_rag.tb0: the fixed header, the
+// column metadata of the gauges, and the values of every day row of that year.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/edit.h"
+#include "platform/files.h"
+#include "stages.h"
+
+namespace pcp {
+
+namespace {
+
+// Header lines before and after the start date; every one is 40 characters.
+constexpr std::string_view kHeadBeforeStart[] = {
+    "########################################",
+    ":FileType tb0  ASCII  EnSim 1.0         ",
+    "#                                       ",
+    "# DataType          Time Series         ",
+    "#                                       ",
+    ":Application        EnSimHydrologic     ",
+    ":Version            2.1.23              ",
+    ":WrittenBy          MOLA_QX_P           ",
+    ":CreationDate       2022-07-22  15:17   ",
+    "#                                       ",
+    "#---------------------------------------",
+    ":SourceFile         pcp_data            ",
+    "#                                       ",
+    ":Name               pcp                 ",
+    "#                                       ",
+    ":Projection         LATLONG             ",
+    ":Ellipsoid          WGS84               ",
+    "#                                       ",
+};
+constexpr std::string_view kHeadAfterStart[] = {
+    ":StartTime          00:00:00.0          ",
+    "#                                       ",
+    ":AttributeUnits     1.0000000           ",
+    ":UnitConversion     1.0000000           ",
+    ":DeltaT             24                  ",
+    "#                                       ",
+};
+
+constexpr int kCell = 12;
+constexpr int kDecimals = 5;
+
+// The column metadata block, the same in every year file.
+std::string ColumnMetaData(const PcpRun& run) {
+  const int32_t n = run.ngauges;
+  std::string s;
+  s += " :ColumnMetaData    \n";
+  s += "    :ColumnUnits    ";
+  s += "   ";
+  for (int32_t l = 1; l <= n; ++l) s += "    m3/s    ";
+  s += "\n    :ColumnType     ";
+  s += "   ";
+  for (int32_t l = 1; l <= n; ++l) s += "    float   ";
+  s += "\n    :ColumnName     ";
+  s += "   ";
+  for (int32_t l = 1; l <= n; ++l) s += run.gaugeName(run.gMatch(l)).view();
+  s += "\n    :ColumnLocationX";
+  for (int32_t l = 1; l <= n; ++l) plat::EditF(s, run.longP(run.gMatch(l)), kCell, kDecimals);
+  s += "\n    :ColumnLocationY";
+  for (int32_t l = 1; l <= n; ++l) plat::EditF(s, run.latiP(run.gMatch(l)), kCell, kDecimals);
+  s += "\n :EndColumnMetaData \n";
+  s += " :endHeader         \n";
+  return s;
+}
+
+}  // namespace
+
+void WriteYearFiles(PcpRun& run) {
+  const std::string metaData = ColumnMetaData(run);
+  // Zero-based Pobs column of each gauge, for reading a row in gauge order.
+  std::vector<int32_t> column;
+  column.reserve(static_cast<std::size_t>(run.ngauges));
+  for (int32_t l = 1; l <= run.ngauges; ++l) column.push_back(run.gMatch(l) - 1);
+
+  for (int32_t year = run.yyyy; year <= run.yyyyLast; ++year) {
+    std::string name = "raing\\";
+    plat::EditI(name, year, 4, 4);
+    name += "0101_rag.tb0";
+    run.fln(kYearFileSlot) = name;
+    plat::OutFile tb0;
+    OpenOutput(tb0, name);
+
+    for (std::string_view line : kHeadBeforeStart) tb0.Line(line);
+    tb0.Write(":StartDate          ");
+    plat::EditI(tb0.buffer(), year, 4, 4);
+    tb0.Line("-01-01");
+    for (std::string_view line : kHeadAfterStart) tb0.Line(line);
+    tb0.Write(metaData);
+
+    for (int32_t j = 1; j <= run.nlines; ++j) {
+      const int32_t rowYear = run.rowYear(j);
+      if (rowYear == kNoYear) StopOnDate(run, j, "does not begin with a four-digit year");
+      if (rowYear != year) continue;
+      std::string& out = tb0.buffer();
+      out.append(20, ' ');
+      if (run.ng > 0) {
+        const float* values = run.pcp.row(j);
+        for (int32_t c : column) plat::EditF(out, values[c], kCell, kDecimals);
+      }
+      tb0.EndLine();
+    }
+    tb0.Close();
+  }
+  plat::Say("MolaQX_pcp normal ending");
+}
+
+}  // namespace pcp
