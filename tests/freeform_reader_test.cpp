@@ -1,7 +1,10 @@
 // The free-form reader: record boundaries, separators, texts, numbers and read errors.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <sstream>
 
 #include "platform/freeform.h"
@@ -227,5 +230,30 @@ TEST(FreeWriter, LinesAndShortestReals) {
     float back = 0;
     r.Read(back);
     EXPECT_EQ(back, v);
+  }
+}
+
+TEST(FreeReader, RealsRoundAsTheCorrectlyRoundedConversion) {
+  // Short decimals take a fast path; it must agree bit for bit with from_chars.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> digits(1, 9), scale(0, 12), sign(0, 1);
+  std::uniform_int_distribution<uint32_t> mant(0, 99999999);
+  char buf[64];
+  for (int i = 0; i < 200000; ++i) {
+    const int nd = digits(rng);
+    uint32_t m = mant(rng);
+    for (int k = nd; k < 8; ++k) m /= 10;
+    const int fr = scale(rng);
+    std::string t = std::to_string(m);
+    if (fr > 0) {
+      if (static_cast<int>(t.size()) <= fr) t.insert(0, static_cast<std::size_t>(fr - static_cast<int>(t.size()) + 1), '0');
+      t.insert(t.size() - static_cast<std::size_t>(fr), ".");
+    }
+    if (sign(rng)) t.insert(0, "-");
+    float fast = 0, exact = 0;
+    ASSERT_TRUE(plat::ParseFloat(t, fast)) << t;
+    std::snprintf(buf, sizeof buf, "%s", t.c_str());
+    std::from_chars(buf, buf + t.size(), exact);
+    ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << t;
   }
 }

@@ -48,9 +48,45 @@ bool ParseInt32(std::string_view text, int32_t& value) {
   return true;
 }
 
+namespace {
+
+// Plain decimals with at most 7 significant digits and a small power of ten: the digits and
+// the power are exact floats, so one division or multiplication rounds correctly.
+bool ParseFloatFast(const char* b, const char* e, float& value) {
+  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const char* p = b;
+  bool neg = false;
+  if (p != e && (*p == '-' || *p == '+')) neg = *p++ == '-';
+  uint32_t m = 0;
+  int digits = 0, frac = 0;
+  bool any = false;
+  for (; p != e && *p >= '0' && *p <= '9'; ++p) {
+    any = true;
+    if (m == 0 && *p == '0') continue;  // leading zeros are not significant
+    m = m * 10 + static_cast<uint32_t>(*p - '0');
+    if (++digits > 7) return false;
+  }
+  if (p != e && *p == '.') {
+    for (++p; p != e && *p >= '0' && *p <= '9'; ++p) {
+      any = true;
+      ++frac;
+      if (m == 0 && *p == '0') continue;
+      m = m * 10 + static_cast<uint32_t>(*p - '0');
+      if (++digits > 7) return false;
+    }
+  }
+  if (p != e || !any || frac > 10) return false;
+  float v = static_cast<float>(m) / kPow10[frac];
+  value = neg ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 bool ParseFloat(std::string_view text, float& value) {
   const char* b = text.data();
   const char* e = b + text.size();
+  if (ParseFloatFast(b, e, value)) return true;
   const bool plus = b != e && *b == '+';
   if (plus) ++b;
   if (b == e || *b == '+' || (*b == '-' && (plus || b + 1 == e))) return false;

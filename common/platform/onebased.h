@@ -4,30 +4,47 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace plat {
+
+namespace detail {
+// A bool in a struct of its own, so that a table of flags is not a packed vector<bool> and
+// an element can be referenced like any other.
+struct FlagCell {
+  bool value;
+};
+template <class T>
+using Cell = std::conditional_t<std::is_same_v<T, bool>, FlagCell, T>;
+inline bool& Ref(FlagCell& c) { return c.value; }
+inline const bool& Ref(const FlagCell& c) { return c.value; }
+template <class T>
+T& Ref(T& c) { return c; }
+}  // namespace detail
 
 template <class T>
 class Array1 {
  public:
   Array1() = default;
-  explicit Array1(int32_t n, const T& init = T()) : v_(static_cast<std::size_t>(n), init) {}
-  void assign(int32_t n, const T& init = T()) { v_.assign(static_cast<std::size_t>(n), init); }
+  explicit Array1(int32_t n, const T& init = T()) { assign(n, init); }
+  void assign(int32_t n, const T& init = T()) { v_.assign(static_cast<std::size_t>(n), Store{init}); }
   T& operator()(int32_t i) {
     assert(i >= 1 && static_cast<std::size_t>(i) <= v_.size());
-    return v_[static_cast<std::size_t>(i - 1)];
+    return detail::Ref(v_[static_cast<std::size_t>(i - 1)]);
   }
   const T& operator()(int32_t i) const {
     assert(i >= 1 && static_cast<std::size_t>(i) <= v_.size());
-    return v_[static_cast<std::size_t>(i - 1)];
+    return detail::Ref(v_[static_cast<std::size_t>(i - 1)]);
   }
   int32_t size() const { return static_cast<int32_t>(v_.size()); }
-  std::vector<T>& vec() { return v_; }
-  const std::vector<T>& vec() const { return v_; }
+  // The storage, zero-based (not for flags).
+  std::vector<T>& vec() requires(!std::is_same_v<T, bool>) { return v_; }
+  const std::vector<T>& vec() const requires(!std::is_same_v<T, bool>) { return v_; }
 
  private:
-  std::vector<T> v_;
+  using Store = detail::Cell<T>;
+  std::vector<Store> v_;
 };
 
 // Row-major: the columns of one row are contiguous.

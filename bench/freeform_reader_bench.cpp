@@ -1,0 +1,80 @@
+// Throughput of the free-form reader on numeric tables: reals of a precipitation-like table
+// and integers, read from a file as records of many values.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/freeform.h"
+#include "platform/paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kColumns = 2000;
+
+const fs::path& TableFile(int rows) {
+  static fs::path file;
+  if (!file.empty()) return file;
+  file = fs::temp_directory_path() / "freeform_reader_bench.txt";
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  std::mt19937 rng(42);
+  std::uniform_real_distribution<float> mm(0.0f, 60.0f);
+  std::string line;
+  char buf[32];
+  for (int r = 0; r < rows; ++r) {
+    line = "1995-03-15";
+    for (int c = 0; c < kColumns; ++c) {
+      int n = std::snprintf(buf, sizeof buf, "\t%.3g", static_cast<double>(mm(rng)));
+      line.append(buf, static_cast<std::size_t>(n));
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), f);
+  }
+  std::fclose(f);
+  return file;
+}
+
+void BM_ReadRealTable(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const fs::path& file = TableFile(rows);
+  plat::SetWorkingFolder(file.parent_path());
+  const auto bytes = static_cast<int64_t>(fs::file_size(file));
+  std::vector<float> row(kColumns);
+  std::string date;
+  for (auto _ : state) {
+    plat::FreeReader r;
+    std::string err;
+    if (!r.Open(file.filename().string(), plat::OpenMode::MustExist, err)) state.SkipWithError(err.c_str());
+    for (int j = 0; j < rows; ++j) {
+      r.BeginRecord();
+      r.Get(date);
+      for (auto& v : row) r.Get(v);
+    }
+    benchmark::DoNotOptimize(row.data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_ReadRealTable)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseFloat(benchmark::State& state) {
+  const char* texts[] = {"0.308", "11", "-9999", "1.2345e-3", "6.08", "0"};
+  float v = 0;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const char* t : texts) {
+      plat::ParseFloat(t, v);
+      benchmark::DoNotOptimize(v);
+      bytes += static_cast<int64_t>(std::char_traits<char>::length(t));
+    }
+  }
+  state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ParseFloat);
+
+}  // namespace
+
+BENCHMARK_MAIN();
