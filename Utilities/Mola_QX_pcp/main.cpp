@@ -1,7 +1,7 @@
 // MOLA_QX_P: from the daily precipitation table data\Pobs.txt to one tb0 rain-gauge file
 // per year in raing\.
 #include "platform/stop.h"
-#include "stages.h"
+#include "pcp_stages.h"
 
 static void Run() {
   pcp::PcpRun run;

@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "stages.h"
+#include "pcp_stages.h"
 
 namespace pcp {
 

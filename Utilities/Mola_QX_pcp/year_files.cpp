@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/edit.h"
 #include "platform/files.h"
-#include "stages.h"
+#include "pcp_stages.h"
 
 namespace pcp {
 

@@ -1,0 +1,549 @@
+// MOLA_QX_P: the Pobs table, the matching of columns to subbasins, the station file, the
+// comparison trace and the yearly tb0 files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "EF_ParseUtilities.h"
+#include "platform/edit.h"
+#include "platform/freeform.h"
+#include "pcp_stages.h"
+#include "test_support.h"
+
+namespace {
+
+using ts::SplitLines;
+
+// The stages in the order the program runs them.
+void RunAll(pcp::PcpRun& run) {
+  pcp::ReadPobsHeader(run);
+  pcp::ReadPobsTable(run);
+  pcp::ReadYearRange(run);
+  pcp::ReadSubbasinList(run);
+  pcp::MatchGauges(run);
+  pcp::WriteYearFiles(run);
+}
+
+// A working folder with data\, basin\ and raing\.
+struct Workspace {
+  ts::TempFolder dir;
+  Workspace() {
+    dir.MakeDir("data");
+    dir.MakeDir("basin");
+    dir.MakeDir("raing");
+  }
+  void Pobs(std::string_view text) const { dir.Write("data/Pobs.txt", text); }
+  void Subbasins(std::string_view text) const { dir.Write("basin/localGeoData.txt", text); }
+  std::vector<std::string> Lines(std::string_view rel) const { return SplitLines(dir.Read(rel)); }
+};
+
+// A line of basin\localGeoData.txt as the basin converter writes it (fixed columns, 2 classes).
+std::string LocalGeoLine(int32_t subid, float lon, float lat) {
+  std::string s;
+  plat::EditI(s, subid, 10);
+  plat::EditI(s, -9999, 10);
+  plat::EditF(s, 1.5e6f, 12, 0);
+  plat::EditF(s, lon, 12, 5);
+  plat::EditF(s, lat, 12, 5);
+  for (int i = 0; i < 3; ++i) plat::EditI(s, 0, 10);
+  for (int i = 0; i < 4; ++i) plat::EditF(s, 12.5f, 12, 3);
+  for (int i = 0; i < 2; ++i) plat::EditF(s, 0.5f, 12, 8);
+  return s + "\n";
+}
+
+// "yyyy-mm-dd" of a Julian day number.
+std::string DateText(int32_t jd) {
+  int32_t y, m, d;
+  GDate(jd, y, m, d);
+  std::string s;
+  plat::EditI(s, y, 4, 4);
+  s += '-';
+  plat::EditI(s, m, 2, 2);
+  s += '-';
+  plat::EditI(s, d, 2, 2);
+  return s;
+}
+
+// Data rows of a tb0 file: the lines after " :endHeader".
+std::vector<std::string> DataRows(const std::vector<std::string>& lines) {
+  std::vector<std::string> rows;
+  bool inRows = false;
+  for (const auto& l : lines) {
+    if (inRows) rows.push_back(l);
+    if (l == " :endHeader         ") inRows = true;
+  }
+  return rows;
+}
+
+// Free-form values of a line.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ') ++i;
+    if (i > start) w.emplace_back(line.substr(start, i - start));
+  }
+  return w;
+}
+
+std::string Cell(float v) {
+  std::string s;
+  plat::EditF(s, v, 12, 5);
+  return s;
+}
+
+const char* const kHeaderBeforeStart =
+    "########################################\n"
+    ":FileType tb0  ASCII  EnSim 1.0         \n"
+    "#                                       \n"
+    "# DataType          Time Series         \n"
+    "#                                       \n"
+    ":Application        EnSimHydrologic     \n"
+    ":Version            2.1.23              \n"
+    ":WrittenBy          MOLA_QX_P           \n"
+    ":CreationDate       2022-07-22  15:17   \n"
+    "#                                       \n"
+    "#---------------------------------------\n"
+    ":SourceFile         pcp_data            \n"
+    "#                                       \n"
+    ":Name               pcp                 \n"
+    "#                                       \n"
+    ":Projection         LATLONG             \n"
+    ":Ellipsoid          WGS84               \n"
+    "#                                       \n";
+const char* const kHeaderAfterStart =
+    ":StartTime          00:00:00.0          \n"
+    "#                                       \n"
+    ":AttributeUnits     1.0000000           \n"
+    ":UnitConversion     1.0000000           \n"
+    ":DeltaT             24                  \n"
+    "#                                       \n";
+
+// Day rows 1995-03-15 to 1997-02-10 for columns 101 102 103; the value of row j in column c
+// is j + c / 4. Subbasins 104, 101, 102, 103 (104 has no column).
+class ThreeYears : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pobs = "DATE\t101\t102\t103\n";
+    const int32_t first = JDate(1995, 3, 15), last = JDate(1997, 2, 10);
+    for (int32_t jd = first; jd <= last; ++jd) {
+      const int32_t j = jd - first + 1;
+      pobs += DateText(jd);
+      for (int c = 1; c <= 3; ++c) pobs += "\t" + std::to_string(j) + "." + std::to_string(c * 25);
+      pobs += "\n";
+    }
+    ws.Pobs(pobs);
+    ws.Subbasins(LocalGeoLine(104, -99.0f, 49.0f) + LocalGeoLine(101, -100.125f, 50.5f) +
+                 LocalGeoLine(102, -100.25f, 50.75f) + "103 0 0 -1234.5 1234567\n");
+    ts::ConsoleCapture console;
+    RunAll(run);
+    out = console.lines();
+  }
+  Workspace ws;
+  pcp::PcpRun run;
+  std::vector<std::string> out;
+};
+
+TEST_F(ThreeYears, OneFilePerYearWithTheRowsOfThatYear) {
+  EXPECT_EQ(run.nlines, 699);
+  EXPECT_FALSE(ws.dir.Exists("raing/19940101_rag.tb0"));
+  EXPECT_FALSE(ws.dir.Exists("raing/19980101_rag.tb0"));
+  struct Year {
+    const char* file;
+    const char* start;
+    std::size_t rows;
+    int firstRow;
+  };
+  for (const Year& y : {Year{"raing/19950101_rag.tb0", ":StartDate          1995-01-01", 292, 1},
+                        Year{"raing/19960101_rag.tb0", ":StartDate          1996-01-01", 366, 293},
+                        Year{"raing/19970101_rag.tb0", ":StartDate          1997-01-01", 41, 659}}) {
+    SCOPED_TRACE(y.file);
+    const auto lines = ws.Lines(y.file);
+    ASSERT_GE(lines.size(), 33u);
+    EXPECT_EQ(lines[18], y.start);
+    const auto rows = DataRows(lines);
+    ASSERT_EQ(rows.size(), y.rows);
+    const std::string j = std::to_string(y.firstRow);
+    EXPECT_EQ(rows.front(), std::string(20, ' ') + Cell(std::stof(j + ".25")) + Cell(std::stof(j + ".50")) +
+                                Cell(std::stof(j + ".75")));
+  }
+  EXPECT_EQ(DataRows(ws.Lines("raing/19970101_rag.tb0")).back(),
+            std::string(20, ' ') + "   699.25000   699.50000   699.75000");
+}
+
+TEST_F(ThreeYears, HeaderAndColumnMetaDataExactly) {
+  const std::string expected =
+      std::string(kHeaderBeforeStart) + ":StartDate          1996-01-01\n" + kHeaderAfterStart +
+      " :ColumnMetaData    \n"
+      "    :ColumnUnits           m3/s        m3/s        m3/s    \n"
+      "    :ColumnType            float       float       float   \n"
+      "    :ColumnName        101         102         103         \n"
+      "    :ColumnLocationX  -100.12500  -100.25000 -1234.50000\n"
+      "    :ColumnLocationY    50.50000    50.75000************\n"
+      " :EndColumnMetaData \n"
+      " :endHeader         \n";
+  EXPECT_EQ(ws.dir.Read("raing/19960101_rag.tb0").substr(0, expected.size()), expected);
+}
+
+TEST_F(ThreeYears, LineLengthsWithThreeGauges) {
+  const auto lines = ws.Lines("raing/19950101_rag.tb0");
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(lines[i].size(), i == 18 ? 30u : 40u) << "header line " << i + 1;
+  const std::size_t metaLengths[] = {20, 59, 59, 59, 56, 56, 20, 20};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(lines[25 + i].size(), metaLengths[i]) << lines[25 + i];
+  for (const auto& row : DataRows(lines)) ASSERT_EQ(row.size(), 56u) << row;
+}
+
+TEST_F(ThreeYears, ConsoleStationFileAndTrace) {
+  const std::vector<std::string> expectedConsole = {
+      " Wordcount=  2",
+      " ng=  3",
+      " lineLen  16",
+      " keyword  DATE" + std::string(28, ' '),
+      " ng,nlines  3 699",
+      " Start date:  1995-03-15  ",
+      "          yyyy,     mm,     dd,     yyyyLast",
+      " 1995 3 15 1997",
+      " # subwatersheds = 4",
+      " Last line - subwatersheds:  4 103" + std::string(9, ' '),
+      "  long(k)          lati(k)               j sbName(k)      gMatch(l)",
+      " MolaQX_pcp normal ending",
+  };
+  EXPECT_EQ(out, expectedConsole);
+
+  const auto station = ws.Lines("pcp_station_location.xyz");
+  ASSERT_EQ(station.size(), 3u);
+  EXPECT_EQ(Words(station[0]), (std::vector<std::string>{"-100.125", "50.5", "1", "101", "1"}));
+  EXPECT_EQ(Words(station[2]), (std::vector<std::string>{"-1234.5", "1234567", "3", "103", "3"}));
+
+  // One line per (column, subbasin), column by column, subbasins in file order.
+  const auto trace = ws.Lines("fort.555");
+  ASSERT_EQ(trace.size(), 12u);
+  EXPECT_EQ(Words(trace[0]), (std::vector<std::string>{"1", "104", "1", "a", "101"}));
+  EXPECT_EQ(Words(trace[6]), (std::vector<std::string>{"3", "102", "2", "a", "102"}));
+  EXPECT_EQ(Words(trace[11]), (std::vector<std::string>{"4", "103", "3", "a", "103"}));
+}
+
+TEST(PcpYearFiles, YearWithoutRowsAndRowsOutsideTheRange) {
+  Workspace ws;
+  ws.Pobs(
+      "x 7\n"
+      "2001-12-31 1\n"
+      "1999-05-05 2\n"
+      "2004-01-01 3\n"
+      "2003-01-02T12:00:00 4\n");
+  ws.Subbasins("7 0 0 -90.5 45.25\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  RunAll(run);
+  EXPECT_FALSE(ws.dir.Exists("raing/19990101_rag.tb0"));
+  EXPECT_FALSE(ws.dir.Exists("raing/20040101_rag.tb0"));
+  EXPECT_EQ(DataRows(ws.Lines("raing/20010101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(1)});
+  const std::string empty2002 = std::string(kHeaderBeforeStart) + ":StartDate          2002-01-01\n" +
+                                kHeaderAfterStart +
+                                " :ColumnMetaData    \n"
+                                "    :ColumnUnits           m3/s    \n"
+                                "    :ColumnType            float   \n"
+                                "    :ColumnName        7           \n"
+                                "    :ColumnLocationX   -90.50000\n"
+                                "    :ColumnLocationY    45.25000\n"
+                                " :EndColumnMetaData \n"
+                                " :endHeader         \n";
+  EXPECT_EQ(ws.dir.Read("raing/20020101_rag.tb0"), empty2002);
+  // A date with a time joined to it is cut to 12 characters and still gives its year.
+  EXPECT_EQ(DataRows(ws.Lines("raing/20030101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(4)});
+  EXPECT_EQ(run.date(4).view(), "2003-01-02T1");
+}
+
+TEST(PcpYearFiles, ValuesInTheirCells) {
+  struct Case {
+    const char* text;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"2.5", "     2.50000"},  {"-9999", " -9999.00000"}, {"1000000", "************"},
+      {"999999.9", "999999.87500"}, {"-100000", "************"}, {"-99999.5", "-99999.50000"},
+      {"0", "     0.00000"},    {"0.123456", "     0.12346"}, {"2.5E+01", "    25.00000"},
+      {"-0.25", "    -0.25000"}, {"1e-7", "     0.00000"},
+  };
+  Workspace ws;
+  std::string pobs = "DATE A\n";
+  for (const Case& c : cases) pobs += std::string("2020-06-01,") + c.text + "\n";
+  ws.Pobs(pobs);
+  ws.Subbasins("A 0 0 1 2\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  RunAll(run);
+  const auto rows = DataRows(ws.Lines("raing/20200101_rag.tb0"));
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i], std::string(20, ' ') + cases[i].cell) << cases[i].text;
+  }
+}
+
+TEST(PcpYearFiles, NoGaugesGiveRowsOfTwentyBlanks) {
+  Workspace ws;
+  ws.Pobs("DATE 1 2\n2010-01-01 1 2\n2010-01-02 3 4\n");
+  ws.Subbasins(LocalGeoLine(3, 0, 0));
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  RunAll(run);
+  const auto lines = ws.Lines("raing/20100101_rag.tb0");
+  EXPECT_EQ(lines[26], "    :ColumnUnits       ");
+  EXPECT_EQ(lines[29], "    :ColumnLocationX");
+  EXPECT_EQ(DataRows(lines), (std::vector<std::string>{std::string(20, ' '), std::string(20, ' ')}));
+  EXPECT_EQ(ws.dir.Read("pcp_station_location.xyz"), "");
+  EXPECT_EQ(ws.Lines("fort.555").size(), 2u);
+}
+
+// Matching by name: which (column, subbasin) pairs become gauges, in gauge order.
+TEST(PcpMatching, NamesComparedAsTwelveCharacterTexts) {
+  struct Case {
+    const char* name;
+    const char* header;
+    const char* subbasins;
+    std::vector<int32_t> gMatch;
+    std::vector<std::string> stationNames;
+  };
+  const Case cases[] = {
+      {"leading zeros are text", "DATE 0101 101", "101 0 0 1 1\n", {2}, {"101"}},
+      {"letter case counts", "DATE a1 A1", "A1 0 0 1 1\n", {2}, {"A1"}},
+      {"names cut to 12", "DATE ABCDEFGHIJKLmn", "ABCDEFGHIJKLxy 0 0 1 1\n", {1}, {"ABCDEFGHIJKL"}},
+      {"subbasin named twice", "DATE 7 8", "7 0 0 1 1\n8 0 0 1 1\n7 0 0 2 2\n", {1, 1, 2}, {"7", "7", "8"}},
+      {"column named twice", "DATE 7 9 7", "9 0 0 1 1\n7 0 0 1 1\n", {1, 2, 3}, {"7", "9", "7"}},
+      {"nothing in common", "DATE 1 2", "3 0 0 1 1\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    ws.Pobs(std::string(c.header) + "\n2000-01-01 1 2 3\n");
+    ws.Subbasins(c.subbasins);
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    RunAll(run);
+    ASSERT_EQ(run.ngauges, static_cast<int32_t>(c.gMatch.size()));
+    std::vector<int32_t> gMatch;
+    for (int32_t l = 1; l <= run.ngauges; ++l) gMatch.push_back(run.gMatch(l));
+    EXPECT_EQ(gMatch, c.gMatch);
+    std::vector<std::string> names;
+    for (const auto& line : ws.Lines("pcp_station_location.xyz")) names.push_back(Words(line).at(3));
+    EXPECT_EQ(names, c.stationNames);
+    EXPECT_EQ(ws.Lines("fort.555").size(), static_cast<std::size_t>(run.ng * run.nsb));
+  }
+}
+
+TEST(PcpMatching, DuplicateSubbasinGivesTwoStationsAndTheLaterLocation) {
+  Workspace ws;
+  ws.Pobs("DATE 7 ABCDEFGHIJKL\n2000-01-01 1.5 2.5\n");
+  ws.Subbasins(LocalGeoLine(7, -101.5f, 51.5f) + "ABCDEFGHIJKL 0 0 -3 4\n" + LocalGeoLine(7, -102.5f, 52.5f));
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  RunAll(run);
+  const auto station = ws.Lines("pcp_station_location.xyz");
+  ASSERT_EQ(station.size(), 3u);
+  EXPECT_EQ(Words(station[0]), (std::vector<std::string>{"-101.5", "51.5", "1", "7", "1"}));
+  EXPECT_EQ(Words(station[1]), (std::vector<std::string>{"-102.5", "52.5", "2", "7", "1"}));
+  EXPECT_EQ(Words(station[2]), (std::vector<std::string>{"-3", "4", "3", "ABCDEFGHIJKL", "2"}));
+  const auto lines = ws.Lines("raing/20000101_rag.tb0");
+  // Both gauges of column 1 carry the column's stored (later) location; a 12-character name
+  // fills its cell.
+  EXPECT_EQ(lines[28], "    :ColumnName        7           7           ABCDEFGHIJKL");
+  EXPECT_EQ(lines[29], "    :ColumnLocationX  -102.50000  -102.50000    -3.00000");
+  EXPECT_EQ(DataRows(lines), std::vector<std::string>{std::string(20, ' ') + Cell(1.5f) + Cell(1.5f) + Cell(2.5f)});
+}
+
+TEST(PcpReading, ProgressLinesEveryThousandRowsAndColumns) {
+  Workspace ws;
+  std::string pobs = "DATE 5\n";
+  for (int j = 0; j < 2500; ++j) pobs += "1990-01-01 1\n";
+  ws.Pobs(pobs);
+  ws.Subbasins("5 0 0 0 0\n");
+  {
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    RunAll(run);
+    std::vector<std::string> progress;
+    for (const auto& l : console.lines()) {
+      if (l.find("Reading") != std::string::npos || l.find("Processing") != std::string::npos) progress.push_back(l);
+    }
+    EXPECT_EQ(progress, (std::vector<std::string>{" Reading  1000 / 2500", " Reading  2000 / 2500"}));
+  }
+  std::string header = "DATE", row = "1990-01-01";
+  for (int i = 1; i <= 1000; ++i) {
+    header += " c" + std::to_string(i);
+    row += " 1";
+  }
+  ws.Pobs(header + "\n" + row + "\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  RunAll(run);
+  EXPECT_EQ(run.ng, 1000);
+  const auto lines = console.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), " Processing  1000 / 1000"), 1);
+}
+
+TEST(PcpReading, RowsContinueOnTheNextLineAndExtraValuesAreIgnored) {
+  Workspace ws;
+  ws.Pobs("DATE 1 2 3\n2000-01-01 1 2\n 3\n2000-01-02 4 5 6 7 8\n");
+  ws.Subbasins("1 0 0 0 0\n2 0 0 0 0\n3 0 0 0 0\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  // Three lines after the header count as three day rows: the third row finds no line left.
+  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  EXPECT_EQ(run.pcp(1, 3), 3.0f);
+  EXPECT_EQ(run.pcp(2, 3), 6.0f);
+  EXPECT_NE(stop.all().find("day row 3 of 3"), std::string::npos) << stop.all();
+}
+
+// Every orderly stop: its message lines and stop text.
+TEST(PcpFailures, StopsWithTheirMessages) {
+  struct Case {
+    const char* name;
+    const char* pobs;           // nullptr: no data\Pobs.txt
+    const char* subbasins;      // nullptr: no basin\localGeoData.txt
+    bool raing;
+    std::vector<std::string> lines;  // message lines (a prefix of the last one is enough)
+    const char* text;
+  };
+  const char* const ok = "DATE 1\n1995-01-01 1\n";
+  const char* const sb = "1 0 0 1 1\n";
+  const Case cases[] = {
+      {"empty table", "", sb, true, {"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef"},
+      {"no table", nullptr, sb, true, {"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef"},
+      {"header only", "DATE 1 2\n", sb, true,
+       {"data\\Pobs.txt has no day rows: the file ends after its header line (line 1)"}, pcp::kAborted},
+      {"not a number", "DATE 1 2\n1995-01-01 1 2\n1995-01-02 3 x4\n", sb, true,
+       {"read error in data\\Pobs.txt line 3: \"x4\" is not a number (day row 2 of 2)"}, pcp::kAborted},
+      {"blank last line", "DATE 1\n1995-01-01 1\n\n", sb, true,
+       {"read error in data\\Pobs.txt: the input ended after line 3 before all values were read (day row 2 of 2)"},
+       pcp::kAborted},
+      {"first year not digits", "DATE 1\n95-01-01 1\n1996-01-01 1\n", sb, true,
+       {"data\\Pobs.txt line 2: the date \"95-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
+      {"month not digits", "DATE 1\n1995-1-01 1\n", sb, true,
+       {"data\\Pobs.txt line 2: the date \"1995-1-01\" has no two-digit month and day in characters 6-7 and 9-10"},
+       pcp::kAborted},
+      {"last year not digits", "DATE 1\n1995-01-01 1\n199x-01-01 1\n", sb, true,
+       {"data\\Pobs.txt line 3: the date \"199x-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
+      {"no subbasin file", ok, nullptr, true,
+       {"cannot open basin\\localGeodata.txt: the file does not exist"}, pcp::kAborted},
+      {"empty subbasin file", ok, "", true,
+       {"basin\\localGeodata.txt is empty: it lists no subbasin for the columns of data\\Pobs.txt"}, pcp::kAborted},
+      {"subbasin longitude not a number", ok, "1 0 0 1 1\n2 0 0 E5 1\n", true,
+       {"read error in basin\\localGeodata.txt line 2: \"E5\" is not a number (subbasin 2 of 2)"}, pcp::kAborted},
+      {"subbasin file with a blank last line", ok, "1 0 0 1 1\n\n", true,
+       {"read error in basin\\localGeodata.txt: the input ended after line 2 before all values were read "
+        "(subbasin 2 of 2)"},
+       pcp::kAborted},
+      {"no raing folder", ok, sb, false, {"cannot create raing\\19950101_rag.tb0: the folder raing does not exist"},
+       pcp::kAborted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts::TempFolder dir;
+    dir.MakeDir("data");
+    dir.MakeDir("basin");
+    if (c.raing) dir.MakeDir("raing");
+    if (c.pobs) dir.Write("data/Pobs.txt", c.pobs);
+    if (c.subbasins) dir.Write("basin/localGeoData.txt", c.subbasins);
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    const plat::StopRequest stop = ts::ExpectStop([&] { RunAll(run); });
+    ASSERT_EQ(stop.lines.size(), c.lines.size()) << stop.all();
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(stop.lines[i].substr(0, c.lines[i].size()), c.lines[i]) << stop.all();
+    }
+    EXPECT_EQ(stop.text, c.text);
+    if (!c.pobs) {
+      EXPECT_TRUE(dir.Exists("data/Pobs.txt"));  // created empty by the open
+    }
+  }
+}
+
+TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
+  Workspace ws;
+  ws.Pobs(
+      "DATE 1\n"
+      "1995-12-30 1\n"
+      "1996-01-01 2\n"
+      "1995-12-31 3\n"
+      "19x6-01-02 4\n"
+      "1995-12-31 5\n"
+      "1997-01-01 6\n");
+  ws.Subbasins("1 0 0 0 0\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  EXPECT_EQ(stop.lines, std::vector<std::string>{
+                            "data\\Pobs.txt line 5: the date \"19x6-01-02\" does not begin with a four-digit year"});
+  // The file being written keeps its rows before the bad one; no later year is begun.
+  EXPECT_EQ(DataRows(ws.Lines("raing/19950101_rag.tb0")),
+            (std::vector<std::string>{std::string(20, ' ') + Cell(1), std::string(20, ' ') + Cell(3)}));
+  EXPECT_FALSE(ws.dir.Exists("raing/19960101_rag.tb0"));
+  EXPECT_TRUE(ws.dir.Exists("pcp_station_location.xyz"));
+}
+
+TEST(PcpFailures, YearFilesBeforeAStopStayAsWritten) {
+  Workspace ws;
+  ws.Pobs("DATE 1\n1995-06-01 1\n1996-06-01 2\n1997-06-01 3\n");
+  ws.Subbasins("1 0 0 0 0\n");
+  // 1996's file cannot be created: a folder stands in its place.
+  ws.dir.MakeDir("raing/19960101_rag.tb0");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  ASSERT_EQ(stop.lines.size(), 1u);
+  EXPECT_EQ(stop.lines[0].rfind("cannot create raing\\19960101_rag.tb0", 0), 0u) << stop.lines[0];
+  EXPECT_EQ(DataRows(ws.Lines("raing/19950101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(1)});
+  EXPECT_FALSE(ws.dir.Exists("raing/19970101_rag.tb0"));
+}
+
+TEST(PcpFailures, AllocationFailures) {
+  Workspace ws;
+  std::string pobs = "DATE 1 2 3\n";
+  for (int j = 0; j < 3000; ++j) pobs += "2000-01-01 1 2 3\n";
+  ws.Pobs(pobs);
+  ws.Subbasins("1 0 0 0 0\n");
+  {
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    run.memoryLimit = 60000;  // room for fln, not for 3000 rows
+    const auto stop = ts::ExpectStop([&] { RunAll(run); });
+    EXPECT_EQ(stop.lines, std::vector<std::string>{"Allocation failed for fln"});
+    EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q @ 51");
+  }
+  std::string subbasins;
+  for (int k = 0; k < 3000; ++k) subbasins += "1 0 0 0 0\n";
+  ws.Subbasins(subbasins);
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  run.memoryLimit = 150000;  // room for the Pobs tables, not for 3000 subbasins
+  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  EXPECT_EQ(stop.lines, std::vector<std::string>{"Allocation failed for sbName"});
+  EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q @ 106");
+}
+
+// The built program: exit status and console, on a run that ends normally and on a stop.
+TEST(PcpProgram, ExitStatusAndConsole) {
+  Workspace ws;
+  ws.Pobs("DATE 11 12\n1995-03-15 2.5 -9999\n1995-03-16 0 1000000\n");
+  ws.Subbasins(LocalGeoLine(12, -100.5f, 50.5f));
+  auto r = ts::RunProgram(MOLA_QX_P_EXE, ws.dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(SplitLines(r.out).back(), " MolaQX_pcp normal ending");
+  EXPECT_EQ(DataRows(ws.Lines("raing/19950101_rag.tb0")),
+            (std::vector<std::string>{std::string(20, ' ') + " -9999.00000", std::string(20, ' ') + "************"}));
+
+  ws.Pobs("");
+  r = ts::RunProgram(MOLA_QX_P_EXE, ws.dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  const auto lines = SplitLines(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], " ERROR: Premature EndOfFile encountered");
+  EXPECT_EQ(lines.back(), " Stopped in read_rag_ef");
+}
+
+}  // namespace
