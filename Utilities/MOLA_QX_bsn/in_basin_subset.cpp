@@ -1,0 +1,188 @@
+// The in-basin subset: basin\inBasin.xyz and basin\localGeoData.txt, the change of chosen
+// receiving subbasins, and the read-back that leaves rows 1..naa as the in-basin rows.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/edit.h"
+#include "platform/freeform.h"
+#include "platform/paths.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace bsn {
+
+namespace {
+
+constexpr std::string_view kLocalGeoData = "basin\\localGeoData.txt";
+constexpr std::string_view kChangeFile = "change_receiving_sws.txt";
+constexpr int32_t kOutletChanged = -999;
+
+// A fixed field can be read back as a separate value only if its first character is a
+// blank: a value that fills the field joins the one before it, and a value too wide is
+// written as asterisks.
+bool IntegerLeavesBlank(int32_t value) { return value >= -99999999 && value <= 999999999; }
+
+bool RealLeavesBlank(float value, int w, int d, std::string& scratch) {
+  // Below 0.9 * 10^(w-3-d) the rounded value has room for a sign and a blank; only larger
+  // values (and infinities) are edited to look.
+  const float safe = 0.9f * std::pow(10.0f, static_cast<float>(w - 3 - d));
+  if (std::fabs(value) < safe || std::isnan(value)) return true;
+  scratch.clear();
+  plat::EditF(scratch, value, w, d);
+  return scratch[0] == ' ';
+}
+
+[[noreturn]] void StopTooWide(const BasinRun& run, int32_t line, int32_t n, std::string_view field,
+                              std::string_view edited, std::string value) {
+  plat::Stop({std::string(kLocalGeoData) + " line " + std::to_string(line) + ": " + std::string(field) + " = " +
+                  value + " of subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
+                  " of data\\GeoData.txt) is written as \"" + std::string(edited) +
+                  "\", which fills its field and could not be read back"},
+             "aborted: value too wide for basin\\localGeoData.txt");
+}
+
+// Checks every value of the in-basin rows against its field before anything is written.
+void CheckFieldWidths(const BasinRun& run) {
+  struct IntField { std::string_view name; const Array1<int32_t>& a; };
+  struct RealField { std::string_view name; const Array1<float>& a; int d; };
+  const IntField ints[] = {{"SUBID", run.SUBID}, {"MAINDOWN", run.MAINDOWN}, {"LAKEDATAID", run.LAKEDATAID},
+                           {"ILREGION", run.ILREGION}, {"OLREGION", run.OLREGION}};
+  const RealField reals[] = {{"AREA", run.AREA, 0},       {"LONG", run.LONG, 5},   {"LAT", run.LAT, 5},
+                             {"ELV", run.ELV, 3},         {"SLOPE", run.SLOPE, 3}, {"LAKE_DEPTH", run.LAKE_DEPTH, 3},
+                             {"RIVLEN", run.RIVLEN, 3}};
+  std::string scratch;
+  int32_t line = 0;
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    if (!run.INBASIN(n)) continue;
+    ++line;
+    for (const IntField& f : ints) {
+      if (IntegerLeavesBlank(f.a(n))) continue;
+      scratch.clear();
+      plat::EditI(scratch, f.a(n), 10);
+      StopTooWide(run, line, n, f.name, scratch, std::to_string(f.a(n)));
+    }
+    for (const RealField& f : reals)
+      if (!RealLeavesBlank(f.a(n), 12, f.d, scratch)) StopTooWide(run, line, n, f.name, scratch, plat::FreeLine(f.a(n)).substr(1));
+    for (int32_t k = 1; k <= run.nslc; ++k)
+      if (!RealLeavesBlank(run.SLC(n, k), 12, 8, scratch))
+        StopTooWide(run, line, n, "SLC(" + std::to_string(k) + ")", scratch, plat::FreeLine(run.SLC(n, k)).substr(1));
+  }
+}
+
+void WriteLocationFile(const BasinRun& run) {
+  plat::OutFile xyz;
+  xyz.OpenOrStop("basin\\inBasin.xyz", "aborted: cannot create basin\\inBasin.xyz");
+  plat::Say("For in-basin locationssee basin\\inBasin.xyz");
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    if (!run.INBASIN(n)) continue;
+    std::string& b = xyz.buffer();
+    plat::AppendFreeItem(b, run.LONG(n));
+    plat::AppendFreeItem(b, run.LAT(n));
+    plat::AppendFreeItem(b, run.SUBID(n));
+    plat::AppendFreeItem(b, run.MAINDOWN(n));
+    plat::AppendFreeItem(b, n);
+    xyz.EndLine();
+  }
+  xyz.Close();
+}
+
+void WriteSubsetTable(const BasinRun& run) {
+  plat::OutFile geo;
+  geo.OpenOrStop(kLocalGeoData, "aborted: cannot create basin\\localGeoData.txt");
+  plat::Say("For in-basin locationssee basin\\inBasin.xyz");
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    if (!run.INBASIN(n)) continue;
+    std::string& b = geo.buffer();
+    plat::EditI(b, run.SUBID(n), 10);
+    plat::EditI(b, run.MAINDOWN(n), 10);
+    plat::EditF(b, run.AREA(n), 12, 0);
+    plat::EditF(b, run.LONG(n), 12, 5);
+    plat::EditF(b, run.LAT(n), 12, 5);
+    plat::EditI(b, run.LAKEDATAID(n), 10);
+    plat::EditI(b, run.ILREGION(n), 10);
+    plat::EditI(b, run.OLREGION(n), 10);
+    plat::EditF(b, run.ELV(n), 12, 3);
+    plat::EditF(b, run.SLOPE(n), 12, 3);
+    plat::EditF(b, run.LAKE_DEPTH(n), 12, 3);
+    plat::EditF(b, run.RIVLEN(n), 12, 3);
+    const float* slc = run.SLC.row(n);
+    for (int32_t k = 0; k < run.nslc; ++k) plat::EditF(b, slc[k], 12, 8);
+    geo.EndLine();
+  }
+  geo.Close();
+}
+
+// The change list: the subids listed in change_receiving_sws.txt receive 0; without the file
+// every outlet receives -999.
+void ReadChangeList(BasinRun& run) {
+  std::filesystem::path path;
+  std::string error;
+  std::error_code ec;
+  if (plat::ResolvePath(kChangeFile, path, error) && std::filesystem::is_regular_file(path, ec)) {
+    plat::FreeReader changes;
+    changes.OpenOrStop(kChangeFile, plat::OpenMode::MustExist, "aborted: cannot open change_receiving_sws.txt");
+    std::string title;
+    changes.Read(title);
+    int32_t count = 0;
+    changes.Read(count);
+    if (count > BasinRun::kMaxChanges)
+      plat::Stop({std::string(kChangeFile) + " line " + std::to_string(changes.line_number()) + ": " +
+                  std::to_string(count) + " entries; the change list holds " + std::to_string(BasinRun::kMaxChanges)},
+                 "aborted: too many changes");
+    run.nchanges = count;
+    for (int32_t i = 1; i <= run.nchanges; ++i) {
+      changes.Read(run.SWS(i));
+      run.SWS_NEXT(i) = 0;
+    }
+    return;
+  }
+  if (run.noutlets > BasinRun::kMaxChanges)
+    plat::Stop({"the " + std::to_string(run.noutlets) + " outlets (without " + std::string(kChangeFile) +
+                " each outlet is a change entry) exceed the " + std::to_string(BasinRun::kMaxChanges) +
+                " entries of the change list"},
+               "aborted: too many changes");
+  run.nchanges = run.noutlets;
+  for (int32_t i = 1; i <= run.noutlets; ++i) {
+    run.SWS(i) = run.SUBID(run.OUTLET_N(i));
+    run.SWS_NEXT(i) = kOutletChanged;
+    plat::Say(i, run.SWS(i), run.SWS_NEXT(i));
+  }
+}
+
+}  // namespace
+
+void WriteInBasinSubset(BasinRun& run) {
+  CheckFieldWidths(run);
+  WriteLocationFile(run);
+  WriteSubsetTable(run);
+  plat::Say("Reading   basin\\localGeoDate.txt ");
+
+  ReadChangeList(run);
+
+  plat::FreeReader geo;
+  geo.OpenOrStop(kLocalGeoData, plat::OpenMode::MustExist, "aborted: cannot open basin\\localGeoData.txt");
+  for (int32_t n = 1; n <= run.naa; ++n) {
+    geo.BeginRecord();
+    geo.Get(run.SUBID(n));
+    geo.Get(run.MAINDOWN(n));
+    geo.Get(run.AREA(n));
+    geo.Get(run.LONG(n));
+    geo.Get(run.LAT(n));
+    geo.Get(run.LAKEDATAID(n));
+    geo.Get(run.ILREGION(n));
+    geo.Get(run.OLREGION(n));
+    geo.Get(run.ELV(n));
+    geo.Get(run.SLOPE(n));
+    geo.Get(run.LAKE_DEPTH(n));
+    geo.Get(run.RIVLEN(n));
+    float* slc = run.SLC.row(n);
+    for (int32_t k = 0; k < run.nslc; ++k) geo.Get(slc[k]);
+    for (int32_t i = 1; i <= run.nchanges; ++i)
+      if (run.SUBID(n) == run.SWS(i)) run.MAINDOWN(n) = run.SWS_NEXT(i);
+  }
+}
+
+}  // namespace bsn

@@ -1,0 +1,94 @@
+// The outlet dialogue, and the marking of every subbasin that drains to an outlet.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace bsn {
+
+namespace {
+
+constexpr int32_t kOutletMark = -9999;
+constexpr int32_t kReplacedOutlet = 9999;
+
+}  // namespace
+
+void OutletDialogue(BasinRun& run) {
+  plat::Say("Noutlets =", run.noutlets);
+  plat::Say();
+  std::string reply;
+  plat::Ask("Continue with these subbasins? y/n ", reply);
+
+  if (reply.starts_with('n')) {
+    plat::Ask("enter the subid number:", run.OUTLETID);
+    run.noutlets = 1;
+    for (int32_t n = 1; n <= run.nlines; ++n) {
+      if (run.MAINDOWN(n) < 0) {
+        run.MAINDOWN(n) = kReplacedOutlet;
+        plat::Say("maindown(n) reset", n, run.MAINDOWN(n));
+      }
+    }
+    // Every row is scanned; the last row with the subid is the outlet. Without a match the
+    // first outlet of the table, now carrying 9999, stays the outlet.
+    for (int32_t n = 1; n <= run.nlines; ++n) {
+      plat::Say(run.OUTLETID, run.SUBID(n));
+      if (run.SUBID(n) == run.OUTLETID) {
+        run.OUTLET_N(1) = n;
+        run.MAINDOWN(n) = kOutletMark;
+      }
+    }
+    if (run.OUTLET_N(1) == 0)
+      plat::Stop({"the subid " + std::to_string(run.OUTLETID) +
+                  " entered matches no row of data\\GeoData.txt, and the table has no outlet (maindown -9999)"},
+                 "aborted: no outlet");
+  } else if (run.noutlets == 0) {
+    plat::Stop({"data\\GeoData.txt has no outlet (no row with maindown -9999) to continue with; answer n and "
+                "enter the subid of the outlet"},
+               "aborted: no outlet");
+  }
+}
+
+void MarkInBasin(BasinRun& run) {
+  if (run.noutlets < 1) plat::Stop({"no outlet to mark the basin from"}, "aborted: no outlet");
+  for (int32_t i = 1; i <= run.noutlets; ++i) {
+    run.INBASIN(run.OUTLET_N(i)) = true;
+    plat::Say(i, run.OUTLET_N(i), run.INBASIN(run.OUTLET_N(i)));
+  }
+
+  // One downward sweep from the row of the last outlet: a row that is in the basin when the
+  // sweep reaches it brings in every row up to m that drains into it. The table lists each
+  // subbasin before the one it drains into, so upstream rows are reached after their
+  // receiving row has been marked; rows after m are never marked. The rows draining into
+  // each subid are chained from an index; a chain marks all its rows at once, so it is
+  // emptied after its first walk (a repeated subid finds nothing new) and each row is
+  // looked at once.
+  const int32_t m = run.OUTLET_N(run.noutlets);
+  std::unordered_map<int32_t, int32_t> last_draining;  // receiving subid -> last row <= m
+  last_draining.reserve(static_cast<std::size_t>(m));
+  std::vector<int32_t> previous_draining(static_cast<std::size_t>(m) + 1, 0);
+  for (int32_t k = 1; k <= m; ++k) {
+    int32_t& last = last_draining[run.MAINDOWN(k)];
+    previous_draining[k] = last;
+    last = k;
+  }
+  for (int32_t n = m; n >= 1; --n) {
+    if (!run.INBASIN(n)) continue;
+    const auto it = last_draining.find(run.SUBID(n));
+    if (it == last_draining.end()) continue;
+    for (int32_t k = it->second; k != 0; k = previous_draining[k]) run.INBASIN(k) = true;
+    it->second = 0;
+  }
+
+  // Each in-basin row counts once, whatever the number of rows that marked it.
+  run.naa = 0;
+  for (int32_t n = 1; n <= run.nlines; ++n)
+    if (run.INBASIN(n)) ++run.naa;
+  run.ngrids = run.naa + 1;
+  plat::Say("# of QX sub-basains naa =", run.naa);
+  plat::Say("# of QX grids           =", run.ngrids);
+}
+
+}  // namespace bsn

@@ -1,0 +1,224 @@
+// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table. The
+// outlets (receiving subid -9999) are noted while the rows are read.
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/freeform.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace bsn {
+
+namespace {
+
+constexpr std::string_view kTable = "data\\GeoData.txt";
+constexpr std::size_t kHeaderLength = 32768;
+constexpr int32_t kOutletMark = -9999;
+
+// The named columns, in the order each column name is compared. Columns whose array has a
+// default (-999) may be absent; the others must stand before the first class column.
+struct NamedColumn {
+  std::string_view name;
+  Array1<int32_t> BasinRun::*ints;  // integer column, or
+  Array1<float> BasinRun::*reals;   // real column
+  bool has_default;
+};
+
+const NamedColumn kNamedColumns[] = {
+    {"subid", &BasinRun::SUBID, nullptr, false},
+    {"maindown", &BasinRun::MAINDOWN, nullptr, false},
+    {"area", nullptr, &BasinRun::AREA, false},
+    {"longitude", nullptr, &BasinRun::LONG, false},
+    {"latitude", nullptr, &BasinRun::LAT, false},
+    {"lakedataid", &BasinRun::LAKEDATAID, nullptr, true},
+    {"ilregion", &BasinRun::ILREGION, nullptr, true},
+    {"olregion", &BasinRun::OLREGION, nullptr, true},
+    {"elev_mean", nullptr, &BasinRun::ELV, false},
+    {"slope_mean", nullptr, &BasinRun::SLOPE, false},
+    {"lake_depth", nullptr, &BasinRun::LAKE_DEPTH, true},
+    {"rivlen", nullptr, &BasinRun::RIVLEN, false},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Every named column without a default must stand before the first class column; a missing
+// one stops the run before any row is read, with a line for each.
+void CheckNamedColumns(const BasinRun& run) {
+  std::vector<std::string> lines;
+  for (const NamedColumn& c : kNamedColumns) {
+    if (c.has_default) continue;
+    bool found = false;
+    for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.name;
+    if (found) continue;
+    std::string msg = std::string(kTable) + " line 1: no column " + Quoted(c.name) + " before the first class column " +
+                      Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
+    for (int32_t j = 1; j <= run.ncol; ++j) {
+      std::string_view name = run.COLNAME(j).trimmed();
+      if (name == c.name) {
+        msg += "; column " + std::to_string(j) + " " + Quoted(name) + " stands after it and is read as a class fraction";
+        break;
+      }
+      if (SameIgnoringCase(name, c.name)) {
+        msg += "; column " + std::to_string(j) + " is named " + Quoted(name) +
+               ", in another letter case (column names are case-sensitive)";
+        break;
+      }
+    }
+    lines.push_back(std::move(msg));
+  }
+  if (!lines.empty()) plat::Stop(std::move(lines), "aborted: missing column");
+}
+
+[[noreturn]] void StopBadValue(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
+                               const char* what) {
+  std::string msg = "read error in " + std::string(kTable) + " line " + std::to_string(line) + ", column " +
+                    std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) +
+                    "): ";
+  msg += text.empty() ? std::string("empty value, ") : Quoted(text) + " ";
+  msg += what;
+  plat::Stop({msg}, "aborted: read error");
+}
+
+}  // namespace
+
+void OpenDebugLog(BasinRun& run) {
+  std::string error;
+  if (!run.debug.Open("debug\\make_MOLA_bsn.txt", error))
+    plat::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
+}
+
+void ReadSubbasinTable(BasinRun& run) {
+  plat::FreeReader table;
+  std::string error;
+  if (!table.Open(kTable, plat::OpenMode::CreateIfAbsent, error))
+    plat::Stop({"problems opening basin\\GeoData.txt"}, "aborted @ 57");
+  plat::Say("Opened basin\\GeoDate.txt ");
+
+  std::string_view line;
+  if (!table.ReadLine(line))
+    plat::Stop({"problems reading basin\\GeoData.txt  line 1",
+                "ios = " + std::to_string(plat::IoStatusNumber(plat::ReadStatus::End))},
+               "aborted @ 68");
+
+  // Data lines: the first value of each following non-blank line, counting the read that
+  // fails at the end.
+  int32_t count = 0;
+  for (;;) {
+    ++count;
+    table.BeginRecord();
+    if (table.Skip() != plat::ReadStatus::Ok) break;
+  }
+  plat::Say("# data lines found = ", count);
+  run.nlines = count - 1;
+
+  table.Rewind();
+  table.ReadLine(line);
+  const std::string header(line.substr(0, std::min(line.size(), kHeaderLength)));
+  plat::Say("Reading   basin\\GeoDate.txt ");
+
+  run.ncol = CountWords(header);
+  plat::Say("Found ", run.ncol, " columns of data");
+  // The names are taken apart like the values of a data line (a comma also separates).
+  run.COLNAME.assign(run.ncol);
+  {
+    std::istringstream header_stream(header);
+    plat::FreeReader names;
+    names.Attach(header_stream, std::string(kTable));
+    names.BeginRecord();
+    for (int32_t j = 1; j <= run.ncol; ++j)
+      if (names.Next(run.COLNAME(j).span()) != plat::ReadStatus::Ok)
+        plat::Stop({"read error in " + std::string(kTable) + " line 1: the header holds " + std::to_string(run.ncol) +
+                    " words but only " + std::to_string(j - 1) + " column names"},
+                   "aborted: read error");
+  }
+  std::string names_line;
+  for (int32_t j = 1; j <= run.ncol; ++j) plat::AppendFreeItem(names_line, run.COLNAME(j).view());
+  plat::SayText(names_line.empty() ? " " : names_line);
+
+  run.islc1 = 0;
+  for (int32_t j = 1; j <= run.ncol && run.islc1 == 0; ++j)
+    if (run.COLNAME(j).view().starts_with("SLC_1")) run.islc1 = j;
+  if (run.islc1 == 0)
+    plat::Stop({std::string(kTable) + " line 1: none of the " + std::to_string(run.ncol) +
+                " column names begins with \"SLC_1\", so the table has no land-class columns"},
+               "aborted: no land-class columns");
+  run.nslc = run.ncol - run.islc1 + 1;
+  plat::Say("# slc classes =", run.nslc);
+  plat::Say("**********************");
+  CheckNamedColumns(run);
+
+  // Every per-row table, with its defaults (-999 for the optional columns, INBASIN false).
+  AllocateRows(run, run.nlines);
+  run.OUTLET_N.assign(BasinRun::kMaxOutlets, 0);
+  run.noutlets = 0;
+
+  // What each column before the class columns fills; a later column of the same name wins
+  // because it is stored later.
+  struct Target {
+    Array1<int32_t>* ints = nullptr;
+    Array1<float>* reals = nullptr;
+  };
+  std::vector<Target> target(static_cast<std::size_t>(run.ncol) + 1);
+  for (int32_t j = 1; j < run.islc1; ++j)
+    for (const NamedColumn& c : kNamedColumns)
+      if (run.COLNAME(j) == c.name) {
+        if (c.ints) target[j].ints = &(run.*c.ints);
+        if (c.reals) target[j].reals = &(run.*c.reals);
+      }
+
+  Array1<FixedText<32>> COLDATA(run.ncol);
+  std::vector<int64_t> column_line(static_cast<std::size_t>(run.ncol) + 1, 0);
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    table.BeginRecord();
+    for (int32_t j = 1; j <= run.ncol; ++j) {
+      if (table.Next(COLDATA(j).span()) != plat::ReadStatus::Ok)
+        plat::Stop({"read error in " + std::string(kTable) + ": the file ended after line " +
+                    std::to_string(table.line_number()) + " while reading column " + std::to_string(j) + " " +
+                    Quoted(run.COLNAME(j).trimmed()) + " of row " + std::to_string(n) + " of " +
+                    std::to_string(run.nlines)},
+                   "aborted: read error");
+      column_line[j] = table.line_number();
+    }
+    for (int32_t j = 1; j < run.islc1; ++j) {
+      const Target& t = target[j];
+      if (t.ints) {
+        const std::string_view text = COLDATA(j).trimmed();
+        if (!plat::ParseInt32(text, (*t.ints)(n))) StopBadValue(run, column_line[j], n, j, text, "is not an integer");
+      } else if (t.reals) {
+        const std::string_view text = COLDATA(j).trimmed();
+        if (!plat::ParseFloat(text, (*t.reals)(n))) StopBadValue(run, column_line[j], n, j, text, "is not a number");
+      }
+    }
+    float* slc = run.SLC.row(n);
+    for (int32_t j = run.islc1; j <= run.ncol; ++j) {
+      const std::string_view text = COLDATA(j).trimmed();
+      if (!plat::ParseFloat(text, slc[j - run.islc1])) StopBadValue(run, column_line[j], n, j, text, "is not a number");
+    }
+
+    if (run.MAINDOWN(n) == kOutletMark) {
+      if (run.noutlets == BasinRun::kMaxOutlets)
+        plat::Stop({std::string(kTable) + " line " + std::to_string(table.line_number()) + ": subbasin " +
+                    std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) + ") is outlet number " +
+                    std::to_string(run.noutlets + 1) + " (maindown -9999); the outlet list holds " +
+                    std::to_string(BasinRun::kMaxOutlets)},
+                   "aborted: too many outlets");
+      ++run.noutlets;
+      run.OUTLET_N(run.noutlets) = n;
+      plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
+    }
+  }
+  // The table is not read again; its reader closes here.
+}
+
+}  // namespace bsn
