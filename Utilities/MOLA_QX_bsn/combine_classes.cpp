@@ -1,0 +1,180 @@
+// Land-class combination: basin\class_combine.csv maps the fine classes of the subbasin table
+// (old classes, the SLC columns) onto the coarser classes of the grid model (new classes), and
+// the fractions of all old classes of a new class are summed for every grid.
+#include <new>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/edit.h"
+#include "platform/freeform.h"
+#include "platform/stop.h"
+#include "stages.h"
+
+namespace bsn {
+
+namespace {
+
+constexpr const char* kFileName = "basin\\class_combine.csv";
+constexpr const char* kBadFileStop = "Program aborted in bsn: basin\\class_combine.csv";
+
+std::string Where(int64_t line) { return std::string(kFileName) + " line " + std::to_string(line) + ": "; }
+
+// Old classes index CLASS_READ (nslc columns), and so do new classes when the combined
+// fractions are copied back into it: both must lie within the classes of the subbasin table.
+void CheckClassNumbers(const BasinRun& run, int64_t line, int32_t old_class, int32_t new_class) {
+  if (old_class < 1 || old_class > run.nslc)
+    plat::Stop({Where(line) + "old class " + std::to_string(old_class) + " is outside 1 to " +
+                std::to_string(run.nslc) + ", the land classes of the subbasin table"},
+               kBadFileStop);
+  if (new_class > run.nslc)
+    plat::Stop({Where(line) + "new class " + std::to_string(new_class) + " is above " + std::to_string(run.nslc) +
+                ", the number of land classes of the subbasin table"},
+               kBadFileStop);
+}
+
+// One line of the debug log with the values of one grid, each as F8.3.
+void LogFractions(BasinRun& run, const float* values, int32_t count) {
+  std::string& out = run.debug.buffer();
+  for (int32_t k = 0; k < count; ++k) plat::EditF(out, values[k], 8, 3);
+  run.debug.EndLine();
+}
+
+// First pass over the data lines: classes_found and classcount, each line logged.
+void ScanDataLines(BasinRun& run, plat::FreeReader& in) {
+  run.classes_found = 0;
+  run.classcount = 0;
+  run.debug.Line(plat::FreeLine("old_class  new_class (assigned)"));
+  int64_t classcount_line = 0;  // file line that set classcount, for the report below
+  for (int32_t data_line = 1;; ++data_line) {
+    const int64_t line_before = in.line_number();
+    std::string name1, name2;
+    int32_t old_class = 0, new_class = 0;
+    in.BeginRecord();
+    plat::ReadStatus s = in.Next(name1);
+    // Nothing left but the end of the file. Blank lines before the end make a read that runs
+    // into the end: that is reported as a failed data line below.
+    if (s == plat::ReadStatus::End && in.line_number() == line_before) break;
+    if (s == plat::ReadStatus::Ok) s = in.Next(name2);
+    if (s == plat::ReadStatus::Ok) s = in.Next(old_class);
+    if (s == plat::ReadStatus::Ok) s = in.Next(new_class);
+    if (s != plat::ReadStatus::Ok) {
+      // The line is reported and left out of the counts; the run goes on.
+      plat::Say("Error in version 2 class_combine.csv file");
+      plat::Say("Check there are no blanks in the names");
+      plat::Say("Last looked at data line #", data_line);
+      plat::Say();
+      continue;
+    }
+    run.debug.Line(plat::FreeLine(old_class, new_class));
+    CheckClassNumbers(run, in.line_number(), old_class, new_class);
+    if (old_class > run.classes_found) run.classes_found = old_class;
+    if (new_class > run.classcount) {
+      run.classcount = new_class;
+      classcount_line = in.line_number();
+    }
+  }
+  plat::Say();
+  plat::Say("In class_combine.csv:");
+  plat::Say("classes found =", run.classes_found, "classcount=", run.classcount);
+  plat::Say();
+  run.debug.Line(plat::FreeLine("classes found =", run.classes_found, "classcount=", run.classcount));
+
+  // The impervious and wetland steps work on the last three classes.
+  if (run.classcount < 3) {
+    if (classcount_line == 0) classcount_line = in.line_number();
+    plat::Stop({Where(classcount_line) + "the largest new class number is " + std::to_string(run.classcount) +
+                "; at least 3 new classes are needed (the wetland is the third class from the end)"},
+               kBadFileStop);
+  }
+}
+
+}  // namespace
+
+void CombineLandClasses(BasinRun& run) {
+  plat::FreeReader in;
+  std::string error;
+  if (!in.Open(kFileName, plat::OpenMode::MustExist, error))
+    plat::Stop({"class_combine.csv not found"}, "Program aborted in bsn @ 211");
+
+  // Line 1: a label and the version number.
+  std::string label;
+  const plat::ReadStatus s1 = in.TryRead(label, run.CLASS_COMBINE_VERSION);
+  const int64_t version_line = in.line_number();
+  plat::Say("class_combine_version ", run.CLASS_COMBINE_VERSION);
+  if (s1 != plat::ReadStatus::Ok)
+    plat::Stop({"Error on first line of the class_combine.csv file",
+                plat::FreeLine("values found", label, run.CLASS_COMBINE_VERSION)},
+               "Progran aborted in bsn @ 1410");
+
+  // Line 2: column titles, only the first value is read.
+  std::string title;
+  const plat::ReadStatus s2 = in.TryRead(title);
+  if (s2 != plat::ReadStatus::Ok)
+    plat::Stop({"Error on 2nd line of the class_combine.csv file",
+                plat::FreeLine("iostat = ", plat::IoStatusNumber(s2)), plat::FreeLine("values found:  ", title)},
+               "Progran aborted in bsn @ 1416");
+
+  if (run.CLASS_COMBINE_VERSION != 2)
+    plat::Stop({Where(version_line) + "version " + std::to_string(run.CLASS_COMBINE_VERSION) +
+                " is not defined; only version 2 is"},
+               kBadFileStop);
+  plat::Say();
+  plat::Say("Version 2 of the class_combine file found");
+  ScanDataLines(run, in);
+
+  const int32_t ngrids = run.ngrids;
+  const int32_t nslc = run.nslc;
+  try {
+    run.CLASS_COMB.assign(ngrids, run.classcount + 1, 0.0f);
+    run.CLASSNAME.assign(run.classcount + 1);
+    run.CLASS_READ.assign(ngrids, nslc, 0.0f);
+  } catch (const std::bad_alloc&) {
+    plat::Stop("**Allocation failed  in bsn @1158**");
+  }
+
+  // Old fractions per grid. The outlet grid ngrids has no subbasin of its own: its fractions
+  // stay 0 (table row ngrids is not an in-basin subbasin, or not a row at all).
+  run.debug.Line(plat::FreeLine("   Classes read:"));
+  for (int32_t n = 1; n <= ngrids; ++n) {
+    if (n < ngrids)
+      for (int32_t k = 1; k <= nslc; ++k) run.CLASS_READ(n, k) = run.SLC(n, k);
+    if (nslc > 0) LogFractions(run, run.CLASS_READ.row(n), nslc);
+  }
+
+  run.debug.Line(plat::FreeLine("There will be", run.classcount + 1, " classes in the shd file"));
+  plat::Say("There will be", run.classcount + 1, " classes in the shd file");
+
+  // Second pass: the first classes_found data lines, summed in file order. A new class of 0
+  // or less drops its old class.
+  in.Rewind();
+  for (int line = 0; line < 2; ++line) {
+    in.BeginRecord();
+    if (in.Skip() != plat::ReadStatus::Ok) in.StopOnError();
+  }
+  int32_t j = 0;
+  for (int32_t d = 1; d <= run.classes_found; ++d) {
+    std::string name1, name2;
+    int32_t i = 0;
+    FixedText<16> name;
+    in.Read(name1, name2, j, i, name.span());
+    CheckClassNumbers(run, in.line_number(), j, i);
+    if (i < 1) continue;
+    run.CLASSNAME(i) = name;
+    for (int32_t n = 1; n <= ngrids; ++n) run.CLASS_COMB(n, i) = run.CLASS_COMB(n, i) + run.CLASS_READ(n, j);
+  }
+  in.Close();
+
+  for (int32_t n = 1; n <= ngrids; ++n)
+    for (int32_t k = 1; k <= run.classcount; ++k) run.CLASS_READ(n, k) = run.CLASS_COMB(n, k);
+
+  run.debug.Line(plat::FreeLine());
+  run.debug.Line(plat::FreeLine("New class count classes"));
+  run.debug.Line(plat::FreeLine("                         newclass no", j));
+  for (int32_t n = 1; n <= ngrids; ++n) LogFractions(run, run.CLASS_COMB.row(n), run.classcount);
+
+  plat::Say();
+  plat::Say("End of GeoData file reached and classes combined");
+  plat::Say();
+}
+
+}  // namespace bsn
