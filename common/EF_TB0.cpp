@@ -1,6 +1,8 @@
 #include "EF_TB0.h"
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "EF_HeaderValues.h"
 
@@ -27,13 +29,36 @@ struct ColumnKey {
   bool resetsElevation = false;
 };
 
+template <class T>
+struct IsText : std::false_type {};
+template <std::size_t N>
+struct IsText<FixedText<N>> : std::true_type {};
+
+// The next word of a text whose words are separated by blanks or tabs; `pos` moves past it.
+std::string_view NextWord(std::string_view text, std::size_t& pos) {
+  const std::size_t start = std::min(text.find_first_not_of(" \t", pos), text.size());
+  pos = std::min(text.find_first_of(" \t", start), text.size());
+  return text.substr(start, pos - start);
+}
+
+// Numbers are read free-form, one per column. Texts are the words of the line as they are
+// counted, slashes and commas included ("m3/s"), without enclosing apostrophes.
 template <auto M>
 void FillColumn(RecordOf<M>& header, std::string_view text, int32_t n, std::string_view key) {
   auto& column = header.*M;
   column.assign(n);
-  ValueReader reader(text, std::string(key));
-  for (int32_t i = 1; i <= n; ++i)
-    if (reader.Next(Ref(column(i))) != plat::ReadStatus::Ok) StopBadValue(reader.error());
+  if constexpr (IsText<std::remove_cvref_t<decltype(column(1))>>::value) {
+    std::size_t pos = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      std::string_view word = NextWord(text, pos);
+      if (word.size() >= 2 && word.front() == '\'' && word.back() == '\'') word = word.substr(1, word.size() - 2);
+      column(i) = word;
+    }
+  } else {
+    ValueReader reader(text, std::string(key));
+    for (int32_t i = 1; i <= n; ++i)
+      if (reader.Next(Ref(column(i))) != plat::ReadStatus::Ok) StopBadValue(reader.error());
+  }
 }
 
 constexpr ColumnKey<FlowColumnMetaData> kFlowColumns[] = {
