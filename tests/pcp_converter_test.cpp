@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,6 +258,17 @@ TEST(PcpYearFiles, YearWithoutRowsAndRowsOutsideTheRange) {
   // A date with a time joined to it is cut to 12 characters and still gives its year.
   EXPECT_EQ(DataRows(ws.Lines("raing/20030101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(4)});
   EXPECT_EQ(run.date(4).view(), "2003-01-02T1");
+}
+
+TEST(PcpYearFiles, LastYearBeforeTheFirstGivesNoFile) {
+  Workspace ws;
+  ws.Pobs("DATE 1\n2001-01-01 1\n2000-01-01 2\n");
+  ws.Subbasins("1 0 0 0 0\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  RunAll(run);
+  EXPECT_TRUE(std::filesystem::is_empty(ws.dir / "raing"));
+  EXPECT_EQ(console.lines().back(), " MolaQX_pcp normal ending");
 }
 
 TEST(PcpYearFiles, ValuesInTheirCells) {

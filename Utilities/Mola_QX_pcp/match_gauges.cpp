@@ -28,6 +28,7 @@ void MatchGauges(PcpRun& run) {
   plat::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
 
   // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
+  // The trace is begun by its first line: a table without columns leaves fort.555 alone.
   plat::OutFile trace;
   std::vector<std::string> subbasinPart;
   if (run.ng > 0) {

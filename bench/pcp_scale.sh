@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Times a whole MOLA_QX_P run on a generated table (default 15,000 rows x 2,000 columns,
+# about 150 MB, 500 matched gauges, 1,000 subbasins) with an optimised build, and prints the
+# wall time, CPU time and peak memory. Extra arguments go to the generator, e.g.
+#   bench/pcp_scale.sh --subbasins 3000
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build/pcp-scale}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOLA_TESTS=OFF -DMOLA_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target MOLA_QX_P >/dev/null
+exe="$build/Utilities/Mola_QX_pcp/MOLA_QX_P"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$root/bench/pcp_scale_gen.py" "$work" "$@"
+pobs_mb=$(( $(stat -c %s "$work/data/Pobs.txt") / 1000000 ))
+echo "data\\Pobs.txt: ${pobs_mb} MB, basin\\localGeoData.txt: $(wc -l < "$work/basin/localGeoData.txt") lines"
+
+cd "$work"
+/usr/bin/time -f "MOLA_QX_P: %e s wall, %U s user, %S s system, peak memory %M KB" "$exe" > console.txt
+tail -n 1 console.txt
+echo "raing\\: $(ls raing | wc -l) year files, $(du -sm raing | cut -f1) MB; fort.555: $(wc -l < fort.555) lines;" \
+     "pcp_station_location.xyz: $(wc -l < pcp_station_location.xyz) gauges"
