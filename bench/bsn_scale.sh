@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Times a whole make_MOLA_bsn run on a generated table (default 130,000 subbasins, 48 land
+# classes, 3,000 of them in the basin) with an optimised build, and prints the wall time, CPU
+# time and peak memory. The search trace basin\junk_GeoData.txt then holds the 4.5 million
+# candidate lines of the downstream search. Extra arguments go to the generator, e.g.
+#   bench/bsn_scale.sh --basin 5000
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build/bsn-scale}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOLA_TESTS=OFF -DMOLA_BENCH=OFF >/dev/null
+cmake --build "$build" -j2 --target make_MOLA_bsn >/dev/null
+exe="$build/Utilities/MOLA_QX_bsn/make_MOLA_bsn"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$root/bench/bsn_scale_gen.py" "$work" "$@"
+echo "data\\GeoData.txt: $(( $(wc -l < "$work/data/GeoData.txt") - 1 )) subbasins," \
+     "$(( $(stat -c %s "$work/data/GeoData.txt") / 1000000 )) MB"
+
+cd "$work"
+sync
+/usr/bin/time -f "make_MOLA_bsn: %e s wall, %U s user, %S s system, peak memory %M KB" \
+  "$exe" < <(printf 'y\n1\n') > console.txt
+tail -n 1 console.txt
+echo "basin\\junk_GeoData.txt: $(wc -l < basin/junk_GeoData.txt) lines," \
+     "$(( $(stat -c %s basin/junk_GeoData.txt) / 1000000 )) MB;" \
+     "basin\\new_GeoData.txt: $(wc -l < basin/new_GeoData.txt) lines"
