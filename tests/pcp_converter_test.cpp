@@ -423,7 +423,7 @@ TEST(PcpFailures, StopsWithTheirMessages) {
   };
   const char* const ok = "DATE 1\n1995-01-01 1\n";
   const char* const sb = "1 0 0 1 1\n";
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"empty table", "", sb, true, {"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef"},
       {"no table", nullptr, sb, true, {"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef"},
       {"header only", "DATE 1 2\n", sb, true,
@@ -453,6 +453,13 @@ TEST(PcpFailures, StopsWithTheirMessages) {
       {"no raing folder", ok, sb, false, {"cannot create raing\\19950101_rag.tb0: the folder raing does not exist"},
        pcp::kAborted},
   };
+  // A header past the line buffer would lose its last columns: refused.
+  std::string wide = "DATE";
+  for (int i = 0; i < 13000; ++i) wide += " c" + std::to_string(100000 + i);
+  wide += "\n1995-01-01 1\n";
+  cases.push_back({"header wider than the line buffer", wide.c_str(), sb, true,
+                   {"data\\Pobs.txt line 1: the header line is 104004 characters long; at most 98304 are read"},
+                   pcp::kAborted});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ts::TempFolder dir;

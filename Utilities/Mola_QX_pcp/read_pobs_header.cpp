@@ -25,6 +25,13 @@ void ReadPobsHeader(PcpRun& run) {
   if (!run.pobs.ReadLine(header)) {
     plat::Stop({"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef");
   }
+  // The line buffer holds 98304 characters; a longer header would lose its last columns
+  // without a word, so it is refused.
+  if (TrimRight(header).size() > kLineBuffer) {
+    StopWith("data\\Pobs.txt line 1: the header line is " + std::to_string(TrimRight(header).size()) +
+             " characters long; at most " + std::to_string(kLineBuffer) +
+             " are read, so the columns after that would be lost");
+  }
   run.line.assign(header.substr(0, std::min(header.size(), kLineBuffer)));
   Detab(std::span<char>(run.line));
   run.line.erase(0, std::min(run.line.find_first_not_of(' '), run.line.size()));
