@@ -19,7 +19,7 @@
 
 #include "platform/console.h"
 #include "platform/paths.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "stages.h"
+#include "bsn_stages.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/freeform.h"
-#include "stages.h"
+#include "bsn_stages.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "stages.h"
+#include "bsn_stages.h"
 #include "test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/edit.h"
 #include "platform/freeform.h"
 #include "platform/stop.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 namespace bsn {
 

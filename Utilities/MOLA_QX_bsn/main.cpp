@@ -1,7 +1,7 @@
 // make_MOLA_bsn: from the subbasin table data\GeoData.txt to the watershed table
 // basin\new_GeoData.txt and its companion files.
 #include "platform/stop.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 static void Run() {
   bsn::BasinRun run;

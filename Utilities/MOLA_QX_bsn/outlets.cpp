@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/stop.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 namespace bsn {
 

@@ -10,7 +10,7 @@
 #include "platform/console.h"
 #include "platform/freeform.h"
 #include "platform/stop.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 namespace bsn {
 

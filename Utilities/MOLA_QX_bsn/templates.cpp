@@ -11,7 +11,7 @@
 #include "platform/edit.h"
 #include "platform/freeform.h"
 #include "platform/stop.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 namespace bsn {
 

@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/edit.h"
 #include "platform/freeform.h"
-#include "stages.h"
+#include "bsn_stages.h"
 
 namespace bsn {
 

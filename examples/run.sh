@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds both converters and runs them on the example working folder: make_MOLA_bsn first
+# (its two questions answered from answers.txt), then MOLA_QX_P. The example folder is copied
+# to build/example-run so that the shipped copy stays as it is; the results are listed at the end.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$top"
+cmake --preset default >/dev/null
+cmake --build --preset default --target make_MOLA_bsn MOLA_QX_P
+
+run="$top/build/example-run"
+rm -rf "$run"
+cp -r "$top/examples/small-basin" "$run"
+cd "$run"
+echo "=== make_MOLA_bsn (answers: $(tr '\n' ' ' < answers.txt))"
+"$top/build/default/Utilities/MOLA_QX_bsn/make_MOLA_bsn" < answers.txt
+echo "=== MOLA_QX_P"
+"$top/build/default/Utilities/Mola_QX_pcp/MOLA_QX_P"
+echo "=== results in $run"
+ls -l basin raing pcp_station_location.xyz
