@@ -125,8 +125,8 @@ bool FirstWord(std::string_view line, Word& word, std::string* rest) {
 
 void ReplaceLine(std::span<char> line, std::string_view rest) { StoreField(line, TrimRight(rest)); }
 
-ValueReader::ValueReader(std::string_view text, std::string what) : in_(std::string(text)) {
-  reader_.Attach(in_, std::move(what));
+ValueReader::ValueReader(std::string_view text, std::string what) {
+  reader_.AttachText(text, std::move(what));
   reader_.BeginRecord();
 }
 

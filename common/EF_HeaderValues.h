@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,7 +64,6 @@ class ValueReader {
   const std::string& error() const { return reader_.error(); }
 
  private:
-  std::istringstream in_;
   plat::FreeReader reader_;
 };
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,9 +35,8 @@ struct HeaderKey {
 // Reads the value of a keyword line free-form: the first word is the keyword, the second the
 // value. A missing or unreadable value stops the run with a read error.
 void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& key) {
-  std::istringstream in{std::string(line)};
   plat::FreeReader reader;
-  reader.Attach(in, std::string(kMapFile));
+  reader.AttachText(line, std::string(kMapFile), line_no);
   std::string keyword_word;
   plat::ReadStatus s;
   if (key.text)
@@ -49,16 +47,12 @@ void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& k
     s = reader.TryRead(keyword_word, *key.integer);
   if (s == plat::ReadStatus::Ok) return;
 
-  std::string where = "read error in " + std::string(kMapFile) + " line " + std::to_string(line_no) + ": ";
   if (s == plat::ReadStatus::End) {
-    where += "no value after " + std::string(key.keyword);
-  } else {
-    // The reader names the one-line record as line 1; keep only what it found wrong.
-    const std::string& e = reader.error();
-    const std::size_t at = e.find(" line 1: ");
-    where += at == std::string::npos ? e : e.substr(at + 9);
+    plat::Stop({"read error in " + std::string(kMapFile) + " line " + std::to_string(line_no) + ": no value after " +
+                std::string(key.keyword)},
+               "aborted: read error");
   }
-  plat::Stop({where}, "aborted: read error");
+  reader.StopOnError();
 }
 
 // Reads the map header into the run; stops when the file or one of the required keywords is

@@ -2,7 +2,6 @@
 // outlets (receiving subid -9999) are noted while the rows are read.
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,9 +131,8 @@ void ReadSubbasinTable(BasinRun& run) {
   // The names are taken apart like the values of a data line (a comma also separates).
   run.COLNAME.assign(run.ncol);
   {
-    std::istringstream header_stream(header);
     plat::FreeReader names;
-    names.Attach(header_stream, std::string(kTable));
+    names.AttachText(header, std::string(kTable));
     names.BeginRecord();
     for (int32_t j = 1; j <= run.ncol; ++j)
       if (names.Next(run.COLNAME(j).span()) != plat::ReadStatus::Ok)

@@ -12,11 +12,6 @@ namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The platform's open errors name the file, except when a folder on the way is missing.
-std::string NamingFile(std::string error, std::string_view verb, std::string_view name) {
-  if (error.find(name) != std::string::npos) return error;
-  return std::string(verb) + " " + std::string(name) + ": " + error;
-}
-
 }  // namespace
 
 int32_t DateYear(std::string_view date) {
@@ -48,12 +43,12 @@ void StopOnDate(const PcpRun& run, int32_t row, std::string_view what) {
 
 void OpenInput(plat::FreeReader& in, std::string_view name, plat::OpenMode mode) {
   std::string error;
-  if (!in.Open(name, mode, error)) StopWith(NamingFile(std::move(error), "cannot open", name));
+  if (!in.Open(name, mode, error)) StopWith(std::move(error));
 }
 
 void OpenOutput(plat::OutFile& out, std::string_view name) {
   std::string error;
-  if (!out.Open(name, error)) StopWith(NamingFile(std::move(error), "cannot create", name));
+  if (!out.Open(name, error)) StopWith(std::move(error));
 }
 
 }  // namespace pcp

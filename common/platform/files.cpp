@@ -37,7 +37,10 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
 bool OutFile::Open(std::string_view name, std::string& error) {
   Close();
   std::filesystem::path p;
-  if (!ResolvePath(name, p, error)) return false;
+  if (!ResolvePath(name, p, error)) {
+    error = "cannot create " + std::string(name) + ": " + error;
+    return false;
+  }
   std::FILE* f = std::fopen(p.c_str(), "wb");
   if (!f) {
     error = "cannot create " + std::string(name) + ": " + std::strerror(errno);

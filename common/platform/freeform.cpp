@@ -128,7 +128,10 @@ FreeReader::~FreeReader() {
 bool FreeReader::Open(std::string_view name, OpenMode mode, std::string& error) {
   Close();
   std::filesystem::path p;
-  if (!ResolvePath(name, p, error)) return false;
+  if (!ResolvePath(name, p, error)) {
+    error = "cannot open " + std::string(name) + ": " + error;
+    return false;
+  }
   std::error_code ec;
   if (!std::filesystem::exists(p, ec)) {
     if (mode == OpenMode::MustExist) {
@@ -166,10 +169,18 @@ void FreeReader::Attach(std::istream& in, std::string name) {
   Rewind();
 }
 
+void FreeReader::AttachText(std::string_view text, std::string name, int64_t first_line) {
+  auto in = std::make_unique<std::istringstream>(std::string(text));
+  Attach(*in, std::move(name));
+  text_ = std::move(in);
+  line_no_ = first_line - 1;
+}
+
 void FreeReader::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   stream_ = nullptr;
+  text_.reset();
   line_ = {};
   have_line_ = false;
 }

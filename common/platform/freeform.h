@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <istream>
+#include <memory>
+#include <sstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +55,9 @@ class FreeReader {
   void OpenOrStop(std::string_view name, OpenMode mode, std::string stop_text);
   // Reads from a stream that it does not own (the console, tests), one line at a time.
   void Attach(std::istream& in, std::string name);
+  // Reads from a copy of `text` (for example one line of a file, taken apart again); its first
+  // line is numbered `first_line` in error reports.
+  void AttachText(std::string_view text, std::string name, int64_t first_line = 1);
   void Close();
   bool is_open() const;
   // Back to the first line of a file.
@@ -109,6 +114,7 @@ class FreeReader {
   std::string name_;
   std::FILE* file_ = nullptr;
   std::istream* stream_ = nullptr;
+  std::unique_ptr<std::istringstream> text_;  // the text of AttachText
   std::vector<char> buf_;
   std::size_t buf_pos_ = 0, buf_end_ = 0;
   bool file_eof_ = false;
