@@ -440,6 +440,9 @@ TEST(PcpFailures, StopsWithTheirMessages) {
        pcp::kAborted},
       {"last year not digits", "DATE 1\n1995-01-01 1\n199x-01-01 1\n", sb, true,
        {"data\\Pobs.txt line 3: the date \"199x-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
+      // The last year is read before the first month and day.
+      {"last year and first month not digits", "DATE 1\n1995-1-01 1\n199x-01-01 1\n", sb, true,
+       {"data\\Pobs.txt line 3: the date \"199x-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
       {"no subbasin file", ok, nullptr, true,
        {"cannot open basin\\localGeodata.txt: the file does not exist"}, pcp::kAborted},
       {"empty subbasin file", ok, "", true,

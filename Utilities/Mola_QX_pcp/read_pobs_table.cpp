@@ -68,9 +68,10 @@ void ReadYearRange(PcpRun& run) {
   run.yyyyLast = run.rowYear(run.nlines);
   run.mm = DateTwoDigits(run.date(1).view(), 5);
   run.dd = DateTwoDigits(run.date(1).view(), 8);
+  // Checked in reading order: first year, last year, then month and day of the first date.
   if (run.yyyy == kNoYear) StopOnDate(run, 1, "does not begin with a four-digit year");
-  if (run.mm < 0 || run.dd < 0) StopOnDate(run, 1, "has no two-digit month and day in characters 6-7 and 9-10");
   if (run.yyyyLast == kNoYear) StopOnDate(run, run.nlines, "does not begin with a four-digit year");
+  if (run.mm < 0 || run.dd < 0) StopOnDate(run, 1, "has no two-digit month and day in characters 6-7 and 9-10");
   plat::Say("         yyyy,     mm,     dd,     yyyyLast");
   plat::Say(run.yyyy, run.mm, run.dd, run.yyyyLast);
 }
