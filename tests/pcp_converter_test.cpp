@@ -18,16 +18,6 @@ namespace {
 
 using ts::SplitLines;
 
-// The stages in the order the program runs them.
-void RunAll(pcp::PcpRun& run) {
-  pcp::ReadPobsHeader(run);
-  pcp::ReadPobsTable(run);
-  pcp::ReadYearRange(run);
-  pcp::ReadSubbasinList(run);
-  pcp::MatchGauges(run);
-  pcp::WriteYearFiles(run);
-}
-
 // A working folder with data\, basin\ and raing\.
 struct Workspace {
   ts::TempFolder dir;
@@ -142,7 +132,7 @@ class ThreeYears : public ::testing::Test {
     ws.Subbasins(LocalGeoLine(104, -99.0f, 49.0f) + LocalGeoLine(101, -100.125f, 50.5f) +
                  LocalGeoLine(102, -100.25f, 50.75f) + "103 0 0 -1234.5 1234567\n");
     ts::ConsoleCapture console;
-    RunAll(run);
+    pcp::Convert(run);
     out = console.lines();
   }
   Workspace ws;
@@ -240,7 +230,7 @@ TEST(PcpYearFiles, YearWithoutRowsAndRowsOutsideTheRange) {
   ws.Subbasins("7 0 0 -90.5 45.25\n");
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  RunAll(run);
+  pcp::Convert(run);
   EXPECT_FALSE(ws.dir.Exists("raing/19990101_rag.tb0"));
   EXPECT_FALSE(ws.dir.Exists("raing/20040101_rag.tb0"));
   EXPECT_EQ(DataRows(ws.Lines("raing/20010101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(1)});
@@ -266,7 +256,7 @@ TEST(PcpYearFiles, LastYearBeforeTheFirstGivesNoFile) {
   ws.Subbasins("1 0 0 0 0\n");
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  RunAll(run);
+  pcp::Convert(run);
   EXPECT_TRUE(std::filesystem::is_empty(ws.dir / "raing"));
   EXPECT_EQ(console.lines().back(), " MolaQX_pcp normal ending");
 }
@@ -289,7 +279,7 @@ TEST(PcpYearFiles, ValuesInTheirCells) {
   ws.Subbasins("A 0 0 1 2\n");
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  RunAll(run);
+  pcp::Convert(run);
   const auto rows = DataRows(ws.Lines("raing/20200101_rag.tb0"));
   ASSERT_EQ(rows.size(), std::size(cases));
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -303,7 +293,7 @@ TEST(PcpYearFiles, NoGaugesGiveRowsOfTwentyBlanks) {
   ws.Subbasins(LocalGeoLine(3, 0, 0));
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  RunAll(run);
+  pcp::Convert(run);
   const auto lines = ws.Lines("raing/20100101_rag.tb0");
   EXPECT_EQ(lines[26], "    :ColumnUnits       ");
   EXPECT_EQ(lines[29], "    :ColumnLocationX");
@@ -336,7 +326,7 @@ TEST(PcpMatching, NamesComparedAsTwelveCharacterTexts) {
     ws.Subbasins(c.subbasins);
     ts::ConsoleCapture console;
     pcp::PcpRun run;
-    RunAll(run);
+    pcp::Convert(run);
     ASSERT_EQ(run.ngauges, static_cast<int32_t>(c.gMatch.size()));
     std::vector<int32_t> gMatch;
     for (int32_t l = 1; l <= run.ngauges; ++l) gMatch.push_back(run.gMatch(l));
@@ -354,7 +344,7 @@ TEST(PcpMatching, DuplicateSubbasinGivesTwoStationsAndTheLaterLocation) {
   ws.Subbasins(LocalGeoLine(7, -101.5f, 51.5f) + "ABCDEFGHIJKL 0 0 -3 4\n" + LocalGeoLine(7, -102.5f, 52.5f));
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  RunAll(run);
+  pcp::Convert(run);
   const auto station = ws.Lines("pcp_station_location.xyz");
   ASSERT_EQ(station.size(), 3u);
   EXPECT_EQ(Words(station[0]), (std::vector<std::string>{"-101.5", "51.5", "1", "7", "1"}));
@@ -377,7 +367,7 @@ TEST(PcpReading, ProgressLinesEveryThousandRowsAndColumns) {
   {
     ts::ConsoleCapture console;
     pcp::PcpRun run;
-    RunAll(run);
+    pcp::Convert(run);
     std::vector<std::string> progress;
     for (const auto& l : console.lines()) {
       if (l.find("Reading") != std::string::npos || l.find("Processing") != std::string::npos) progress.push_back(l);
@@ -392,7 +382,7 @@ TEST(PcpReading, ProgressLinesEveryThousandRowsAndColumns) {
   ws.Pobs(header + "\n" + row + "\n");
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  RunAll(run);
+  pcp::Convert(run);
   EXPECT_EQ(run.ng, 1000);
   const auto lines = console.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), " Processing  1000 / 1000"), 1);
@@ -405,7 +395,7 @@ TEST(PcpReading, RowsContinueOnTheNextLineAndExtraValuesAreIgnored) {
   ts::ConsoleCapture console;
   pcp::PcpRun run;
   // Three lines after the header count as three day rows: the third row finds no line left.
-  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
   EXPECT_EQ(run.pcp(1, 3), 3.0f);
   EXPECT_EQ(run.pcp(2, 3), 6.0f);
   EXPECT_NE(stop.all().find("day row 3 of 3"), std::string::npos) << stop.all();
@@ -473,7 +463,7 @@ TEST(PcpFailures, StopsWithTheirMessages) {
     if (c.subbasins) dir.Write("basin/localGeoData.txt", c.subbasins);
     ts::ConsoleCapture console;
     pcp::PcpRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { RunAll(run); });
+    const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); });
     ASSERT_EQ(stop.lines.size(), c.lines.size()) << stop.all();
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       EXPECT_EQ(stop.lines[i].substr(0, c.lines[i].size()), c.lines[i]) << stop.all();
@@ -498,7 +488,7 @@ TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
   ws.Subbasins("1 0 0 0 0\n");
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{
                             "data\\Pobs.txt line 5: the date \"19x6-01-02\" does not begin with a four-digit year"});
   // The file being written keeps its rows before the bad one; no later year is begun.
@@ -516,7 +506,7 @@ TEST(PcpFailures, YearFilesBeforeAStopStayAsWritten) {
   ws.dir.MakeDir("raing/19960101_rag.tb0");
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
   ASSERT_EQ(stop.lines.size(), 1u);
   EXPECT_EQ(stop.lines[0].rfind("cannot create raing\\19960101_rag.tb0", 0), 0u) << stop.lines[0];
   EXPECT_EQ(DataRows(ws.Lines("raing/19950101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(1)});
@@ -533,7 +523,7 @@ TEST(PcpFailures, AllocationFailures) {
     ts::ConsoleCapture console;
     pcp::PcpRun run;
     run.memoryLimit = 60000;  // room for fln, not for 3000 rows
-    const auto stop = ts::ExpectStop([&] { RunAll(run); });
+    const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
     EXPECT_EQ(stop.lines, std::vector<std::string>{"Allocation failed for fln"});
     EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q @ 51");
   }
@@ -543,7 +533,7 @@ TEST(PcpFailures, AllocationFailures) {
   ts::ConsoleCapture console;
   pcp::PcpRun run;
   run.memoryLimit = 150000;  // room for the Pobs tables, not for 3000 subbasins
-  const auto stop = ts::ExpectStop([&] { RunAll(run); });
+  const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"Allocation failed for sbName"});
   EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q @ 106");
 }

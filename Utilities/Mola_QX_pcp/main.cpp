@@ -5,12 +5,7 @@
 
 static void Run() {
   pcp::PcpRun run;
-  pcp::ReadPobsHeader(run);
-  pcp::ReadPobsTable(run);
-  pcp::ReadYearRange(run);
-  pcp::ReadSubbasinList(run);
-  pcp::MatchGauges(run);
-  pcp::WriteYearFiles(run);
+  pcp::Convert(run);
 }
 
 int main() { return plat::RunMain(Run); }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/freeform.h"
 #include "platform/onebased.h"
+#include "platform/stop.h"
 
 namespace pcp {
 
@@ -71,6 +74,20 @@ int32_t DateTwoDigits(std::string_view date, std::size_t at);
 
 // Counts `bytes` more of tables; throws std::bad_alloc when that passes the memory limit.
 void ReserveTableBytes(PcpRun& run, std::size_t bytes);
+
+// Counts `bytes` more of tables and runs `assign`, which sizes them; when memory runs out,
+// stops with the message line and stop text given.
+template <class Assign>
+void AllocateOrStop(PcpRun& run, std::size_t bytes, Assign&& assign, const char* message, const char* stopText) {
+  try {
+    ReserveTableBytes(run, bytes);
+    assign();
+  } catch (const std::bad_alloc&) {
+    plat::Stop({message}, stopText);
+  } catch (const std::length_error&) {
+    plat::Stop({message}, stopText);
+  }
+}
 
 // Stops the run with a message and this program's stop text.
 [[noreturn]] void StopWith(std::string message);

@@ -1,4 +1,4 @@
-// The stages of a MOLA_QX_P run, in the order main calls them. Each lives in the source file
+// The stages of a MOLA_QX_P run, in the order Convert calls them. Each lives in the source file
 // named beside it.
 #pragma once
 
@@ -20,5 +20,15 @@ void ReadSubbasinList(PcpRun& run);
 void MatchGauges(PcpRun& run);
 // year_files.cpp: one raing\YYYY0101_rag.tb0 per year, then the closing line.
 void WriteYearFiles(PcpRun& run);
+
+// The whole run: the stages above in order.
+inline void Convert(PcpRun& run) {
+  ReadPobsHeader(run);
+  ReadPobsTable(run);
+  ReadYearRange(run);
+  ReadSubbasinList(run);
+  MatchGauges(run);
+  WriteYearFiles(run);
+}
 
 }  // namespace pcp

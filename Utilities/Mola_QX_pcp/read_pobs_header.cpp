@@ -1,9 +1,7 @@
 // data\Pobs.txt, first pass: the header line gives the column count, the remaining lines are
 // counted as day rows.
 #include <algorithm>
-#include <new>
 #include <span>
-#include <stdexcept>
 
 #include "platform/console.h"
 #include "platform/stop.h"
@@ -12,12 +10,9 @@
 namespace pcp {
 
 void ReadPobsHeader(PcpRun& run) {
-  try {
-    ReserveTableBytes(run, sizeof(FixedText<256>) * kFileSlots);
-    run.fln.assign(kFileSlots);
-  } catch (const std::bad_alloc&) {
-    plat::Stop({"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51");
-  }
+  AllocateOrStop(
+      run, sizeof(FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, "Allocation failed for fln",
+      "Program aborted in Mola-QX_Q @ 51");
   run.fln(kPobsSlot) = "data\\Pobs.txt";
   OpenInput(run.pobs, run.fln(kPobsSlot).trimmed(), plat::OpenMode::CreateIfAbsent);
 

@@ -1,6 +1,4 @@
 // data\Pobs.txt, second pass: column names, then each day row's date and values.
-#include <new>
-#include <stdexcept>
 #include <string>
 
 #include "platform/console.h"
@@ -18,19 +16,17 @@ namespace {
 void AllocatePobsTables(PcpRun& run) {
   const auto rows = static_cast<std::size_t>(run.nlines);
   const auto cols = static_cast<std::size_t>(run.ng);
-  try {
-    ReserveTableBytes(run, cols * sizeof(FixedText<12>) +
-                               rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)));
-    run.gName.assign(run.ng);
-    run.date.assign(run.nlines);
-    run.rowYear.assign(run.nlines, kNoYear);
-    run.rowLine.assign(run.nlines, 0);
-    run.pcp.assign(run.nlines, run.ng, 0.0f);
-  } catch (const std::bad_alloc&) {
-    plat::Stop({"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51");
-  } catch (const std::length_error&) {
-    plat::Stop({"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51");
-  }
+  AllocateOrStop(
+      run,
+      cols * sizeof(FixedText<12>) + rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)),
+      [&] {
+        run.gName.assign(run.ng);
+        run.date.assign(run.nlines);
+        run.rowYear.assign(run.nlines, kNoYear);
+        run.rowLine.assign(run.nlines, 0);
+        run.pcp.assign(run.nlines, run.ng, 0.0f);
+      },
+      "Allocation failed for fln", "Program aborted in Mola-QX_Q @ 51");
 }
 
 }  // namespace

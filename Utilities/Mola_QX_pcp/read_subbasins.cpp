@@ -1,7 +1,6 @@
 // basin\localGeodata.txt: one in-basin subbasin per line, its name in the first field and its
 // longitude and latitude in the fourth and fifth.
-#include <new>
-#include <stdexcept>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/stop.h"
@@ -16,21 +15,20 @@ constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
 void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
   const auto ng = static_cast<std::size_t>(run.ng);
-  try {
-    ReserveTableBytes(run, nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) +
-                               ng * (2 * sizeof(int32_t) + 2 * sizeof(float) + sizeof(FixedText<12>)));
-    run.sbName.assign(run.nsb);
-    run.long_.assign(run.nsb, 0.0f);
-    run.lati.assign(run.nsb, 0.0f);
-    run.gMatch.assign(run.ng, 0);
-    run.longP.assign(run.ng, 0.0f);
-    run.latiP.assign(run.ng, 0.0f);
-    run.gaugeName.assign(run.ng);
-  } catch (const std::bad_alloc&) {
-    plat::Stop({"Allocation failed for sbName"}, "Program aborted in Mola-QX_Q @ 106");
-  } catch (const std::length_error&) {
-    plat::Stop({"Allocation failed for sbName"}, "Program aborted in Mola-QX_Q @ 106");
-  }
+  AllocateOrStop(
+      run,
+      nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) +
+          ng * (2 * sizeof(int32_t) + 2 * sizeof(float) + sizeof(FixedText<12>)),
+      [&] {
+        run.sbName.assign(run.nsb);
+        run.long_.assign(run.nsb, 0.0f);
+        run.lati.assign(run.nsb, 0.0f);
+        run.gMatch.assign(run.ng, 0);
+        run.longP.assign(run.ng, 0.0f);
+        run.latiP.assign(run.ng, 0.0f);
+        run.gaugeName.assign(run.ng);
+      },
+      "Allocation failed for sbName", "Program aborted in Mola-QX_Q @ 106");
 }
 
 }  // namespace
