@@ -1,7 +1,8 @@
 // Every Pobs column is compared with every subbasin by name; each equal name makes a gauge.
 // The gauges go to pcp_station_location.xyz, every comparison to the trace fort.555.
+#include <algorithm>
+#include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -13,10 +14,13 @@ namespace pcp {
 namespace {
 
 // A column named by two subbasins makes two gauges, so there can be more gauges than columns.
+// Gauges are numbered in 32 bits: a table that would make more stops.
 void GrowGaugeTable(PcpRun& run) {
-  Array1<int32_t> bigger(2 * run.gMatch.size() + 1, 0);
-  for (int32_t l = 1; l <= run.gMatch.size(); ++l) bigger(l) = run.gMatch(l);
-  run.gMatch = std::move(bigger);
+  const int32_t size = run.gMatch.size();
+  if (size == INT32_MAX) {
+    StopWith("data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered");
+  }
+  run.gMatch.vec().resize(static_cast<std::size_t>(std::min<int64_t>(2 * int64_t{size} + 1, INT32_MAX)), 0);
 }
 
 }  // namespace
@@ -56,8 +60,8 @@ void MatchGauges(PcpRun& run) {
       trace.EndLine();
       // Both fields are blank-padded to 12: equal fields are equal names, trailing blanks aside.
       if (name.c != run.sbName(k).c) continue;
+      if (run.ngauges == run.gMatch.size()) GrowGaugeTable(run);
       const int32_t l = ++run.ngauges;
-      if (l > run.gMatch.size()) GrowGaugeTable(run);
       run.gMatch(l) = i;
       station.Line(plat::FreeLine(run.long_(k), run.lati(k), l, run.sbName(k).view(), i));
       run.longP(i) = run.long_(k);
