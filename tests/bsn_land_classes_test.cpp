@@ -256,6 +256,11 @@ TEST_F(LandClasses, BadClassCombineFileStops) {
       // Left out by the first pass, but still among the lines the combination reads.
       {"unreadable line among the first classes_found", true, with_line(1, "lawn and park,x,2,1,a"),
        "aborted: read error", {"basin\\class_combine.csv line 4"}},
+      // A line without its new class name takes the name from the next line, so the second
+      // reading meets line 5 as a data line, which the first reading left out as unreadable.
+      {"second reading meets a new class the first did not count", true,
+       Mapping({"grass,a,1,1", "x", "c,c,2,7,b", "d,d,3,3,w", "e,e,4,4,o", "f,f,5,5,i"}), bad_file,
+       {"basin\\class_combine.csv line 5", "new class 7"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -158,6 +158,12 @@ void CombineLandClasses(BasinRun& run) {
     FixedText<16> name;
     in.Read(name1, name2, j, i, name.span());
     CheckClassNumbers(run, in.line_number(), j, i);
+    // A line that lacks its name takes it from the next line, so this reading can meet data
+    // lines that the first one read otherwise: a new class it did not count has no column.
+    if (i > run.classcount)
+      plat::Stop({Where(in.line_number()) + "new class " + std::to_string(i) + " is above " +
+                  std::to_string(run.classcount) + ", the largest new class of the lines read first"},
+                 kBadFileStop);
     if (i < 1) continue;
     run.CLASSNAME(i) = name;
     for (int32_t n = 1; n <= ngrids; ++n) run.CLASS_COMB(n, i) = run.CLASS_COMB(n, i) + run.CLASS_READ(n, j);
