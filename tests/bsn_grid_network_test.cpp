@@ -312,6 +312,29 @@ TEST(GridNetwork, GridSizeAtTheMiddleLatitudeAndDebugGridNumber) {
   EXPECT_EQ(run.NPRINT, 3);
 }
 
+// The grid size is float arithmetic throughout: double intermediates give 8966.97852 for the
+// second row, which still prints as 8966.979 in the table, so the value is compared whole.
+TEST(GridNetwork, GridSizeIsExactSinglePrecision) {
+  struct Case {
+    const char* map;
+    float al;
+  };
+  const Case cases[] = {
+      {":yOrigin 49\n:yCount 20\n:xDelta 0.1\n:yDelta 0.1\n", 8930.43066f},
+      {":yOrigin 49\n:yCount 12\n:xDelta 0.1\n:yDelta 0.1\n", 8966.97949f},
+      {":yOrigin 49\n:yCount 13\n:xDelta 0.1\n:yDelta 0.1\n", 8966.97949f},  // half the rows, truncated
+      {":yOrigin 49.3\n:yCount 7\n:xDelta 0.0833333\n:yDelta 0.0833333\n", 7476.26465f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    Folder f(std::string(c.map) + ":xOrigin -100\n:xCount 20\n:NominalGridSize 1000\n:endHeader\n");
+    BasinRun run;
+    Fill(run, {{1, -999}}, 1);
+    Build(run);
+    EXPECT_EQ(run.AL, c.al);
+  }
+}
+
 // Header reading: which lines end it and which keywords fill what.
 TEST(MapHeader, EndOfHeaderIsExactlyEndHeaderOrendHeader) {
   const std::string body = ":xOrigin 1\n:yOrigin 2\n:xCount 3\n:yCount 4\n:xDelta 1\n:yDelta 1\n:NominalGridSize 1\n";
