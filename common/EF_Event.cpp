@@ -11,8 +11,8 @@ using namespace ef_detail;
 namespace {
 
 enum class EventKind {
-  Value,      // the word converted into the field
-  KenueFlag,  // as Value, then copied into ensimflg
+  Value,      // the word converted into the field (a flag takes its first character)
+  KenueFlag,  // a flag, then copied into ensimflg
   FileRoot,   // only the last name of the path
   Ignored,    // a word is required, but not stored
 };
@@ -26,6 +26,25 @@ struct EventKey {
 template <int32_t N>
 FieldRef FileEntry(EventParam& header) {
   return Ref(header.fileNames(N));
+}
+
+// A flag is the first character of its word, or of the text inside enclosing apostrophes.
+// Any character is taken (a comma or slash too); the host gives the characters their meaning.
+void StoreFlag(std::span<char> flag, std::string_view word) {
+  if (word.starts_with('\'')) {
+    word.remove_prefix(1);
+    if (word.ends_with('\'')) word.remove_suffix(1);
+  }
+  StoreField(flag, word.substr(0, 1));
+}
+
+// Stores the word into the field: the one-character fields are the flags, every other
+// field takes the word converted free-form.
+void StoreValue(FieldRef field, std::string_view word, std::string_view key) {
+  if (auto* text = std::get_if<std::span<char>>(&field); text && text->size() == 1)
+    StoreFlag(*text, word);
+  else
+    ReadValueOrStop(word, field, key);
 }
 
 constexpr EventKey kEventKeys[] = {
@@ -179,10 +198,10 @@ int32_t ParseEventParam(EventParam& header, std::string_view keyword, int32_t ke
     if (!FirstWord(line, word)) return -1;
     switch (k.kind) {
       case EventKind::Value:
-        ReadValueOrStop(word.trimmed(), k.field(header), k.key);
+        StoreValue(k.field(header), word.trimmed(), k.key);
         break;
       case EventKind::KenueFlag:
-        ReadValueOrStop(word.trimmed(), k.field(header), k.key);
+        StoreValue(k.field(header), word.trimmed(), k.key);
         header.ensimflg = header.kenueflg;
         break;
       case EventKind::FileRoot:

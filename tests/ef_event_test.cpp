@@ -117,13 +117,23 @@ TEST(EventFlags, FirstCharacterOfTheValueCaseKept) {
       }
     EXPECT_EQ(e.kenueflg, "") << f.key;
   }
-  EventParam e;
-  EXPECT_EQ(Offer(e, ":snwflg y"), 1);
-  EXPECT_EQ(e.snwflg, "y");
-  EXPECT_EQ(Offer(e, ":snwflg 'no'"), 1);
-  EXPECT_EQ(e.snwflg, "n");
-  EXPECT_EQ(Offer(e, ":snwflg 1"), 1);
-  EXPECT_EQ(e.snwflg, "1");
+  // Any first character is taken, including those that end or skip a free-form value.
+  const struct {
+    const char* value;
+    const char* stored;
+  } values[] = {
+      {"y", "y"}, {"'no'", "n"}, {"1", "1"}, {",y", ","}, {"/", "/"}, {"y/n", "y"}, {"*", "*"}, {"''", ""},
+  };
+  for (const auto& v : values) {
+    EventParam e;
+    e.snwflg = "Q";
+    e.kenueflg = "Q";
+    EXPECT_EQ(Offer(e, std::string(":snwflg ") + v.value), 1) << v.value;
+    EXPECT_EQ(e.snwflg, v.stored) << v.value;
+    EXPECT_EQ(Offer(e, std::string(":kenueflg ") + v.value), 1) << v.value;
+    EXPECT_EQ(e.kenueflg, v.stored) << v.value;
+    EXPECT_EQ(e.ensimflg, v.stored) << v.value;
+  }
 }
 
 TEST(EventFlags, KenueFlagAlsoSetsTheEnsimFlag) {
