@@ -340,7 +340,9 @@ TEST(InBasinSubset, StopsWhenThereIsNoOutletOrTheListsOverflow) {
       {"100 change entries", one_outlet, "y\n", "title\n100\n", "change_receiving_sws.txt line 2: 100 entries",
        "aborted: too many changes"},
       {"change file too short", one_outlet, "y\n", "title\n2\n1\n", "change_receiving_sws.txt", "aborted: read error"},
-      {"100 outlets as change entries", Table(many_outlets), "y\n", nullptr, "the 100 outlets",
+      {"100 outlets as change entries", Table(many_outlets), "y\n", nullptr,
+       "data\\GeoData.txt: the 100 outlets (without change_receiving_sws.txt each outlet is a change entry) exceed "
+       "the 99 entries of the change list; outlet 100 is subbasin 100 (row 100)",
        "aborted: too many changes"},
   };
   for (const DialogueStop& c : cases) {

@@ -139,11 +139,15 @@ void ReadChangeList(BasinRun& run) {
     }
     return;
   }
-  if (run.noutlets > BasinRun::kMaxChanges)
-    plat::Stop({"the " + std::to_string(run.noutlets) + " outlets (without " + std::string(kChangeFile) +
-                " each outlet is a change entry) exceed the " + std::to_string(BasinRun::kMaxChanges) +
-                " entries of the change list"},
+  if (run.noutlets > BasinRun::kMaxChanges) {
+    const int32_t first_over = run.OUTLET_N(BasinRun::kMaxChanges + 1);
+    plat::Stop({"data\\GeoData.txt: the " + std::to_string(run.noutlets) + " outlets (without " +
+                std::string(kChangeFile) + " each outlet is a change entry) exceed the " +
+                std::to_string(BasinRun::kMaxChanges) + " entries of the change list; outlet " +
+                std::to_string(BasinRun::kMaxChanges + 1) + " is subbasin " + std::to_string(run.SUBID(first_over)) +
+                " (row " + std::to_string(first_over) + ")"},
                "aborted: too many changes");
+  }
   run.nchanges = run.noutlets;
   for (int32_t i = 1; i <= run.noutlets; ++i) {
     run.SWS(i) = run.SUBID(run.OUTLET_N(i));
