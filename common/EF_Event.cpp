@@ -172,9 +172,8 @@ constexpr EventKey kEventKeys[] = {
 static_assert(std::size(kEventKeys) == 117);
 
 [[noreturn]] void StopUnknownKeyword(std::string_view keyword, int32_t keyLen) {
-  const std::size_t n = keyLen <= 0 ? 0 : std::min(static_cast<std::size_t>(keyLen), keyword.size());
   plat::Stop({"",
-              std::string(keyword.substr(0, n)),
+              std::string(SignificantPart(keyword, keyLen)),
               "This key word is not recognized",
               "Please update this program",
               "to the latest version",

@@ -110,9 +110,18 @@ std::string_view TrimLeft(std::string_view text) {
   return text.substr(i);
 }
 
+std::string_view SignificantPart(std::string_view keyword, int32_t keyLen) {
+  return keyword.substr(0, keyLen <= 0 ? 0 : std::min(static_cast<std::size_t>(keyLen), keyword.size()));
+}
+
 bool KeywordIs(std::string_view keyword, int32_t keyLen, std::string_view text) {
-  const std::size_t n = keyLen <= 0 ? 0 : std::min(static_cast<std::size_t>(keyLen), keyword.size());
-  return TrimRight(keyword.substr(0, n)) == text;
+  return TrimRight(SignificantPart(keyword, keyLen)) == text;
+}
+
+bool FileNameEndsIn(std::string_view fileName, std::string_view suffix) {
+  FixedText<256> name(fileName);
+  ToLowerCase(name.span());
+  return name.trimmed().ends_with(suffix);
 }
 
 bool FirstWord(std::string_view line, Word& word, std::string* rest) {
@@ -153,6 +162,13 @@ void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view wha
   if (reader.Next(field) != plat::ReadStatus::Ok) StopBadValue(reader.error());
 }
 
+int32_t StoreFirstWord(std::string_view line, FieldRef field, std::string_view what) {
+  Word word;
+  if (!FirstWord(line, word)) return -1;
+  ReadValueOrStop(word.trimmed(), field, what);
+  return 1;
+}
+
 int32_t ParseEnSimPart(EnSimParam& header, std::string_view keyword, int32_t keyLen,
                        std::span<char> line, std::string_view fileType, std::string_view expected) {
   for (const auto& k : kEnSimKeys) {
@@ -160,12 +176,8 @@ int32_t ParseEnSimPart(EnSimParam& header, std::string_view keyword, int32_t key
     switch (k.kind) {
       case EnSimKind::FileType: return ParseFileType(header, line, fileType, expected);
       case EnSimKind::AttributeName: return ParseAttributeName(header, line);
-      case EnSimKind::Value: break;
+      case EnSimKind::Value: return StoreFirstWord(View(line), k.field(header), k.key);
     }
-    Word word;
-    if (!FirstWord(View(line), word)) return -1;
-    ReadValueOrStop(word.trimmed(), k.field(header), k.key);
-    return 1;
   }
   return 0;
 }

@@ -25,8 +25,13 @@ using Word = FixedText<kWordLength>;
 inline std::string_view View(std::span<char> text) { return std::string_view(text.data(), text.size()); }
 std::string_view TrimLeft(std::string_view text);
 
+// Characters 1 to keyLen of `keyword` (none for keyLen 0 or less, all of it when keyLen is longer).
+std::string_view SignificantPart(std::string_view keyword, int32_t keyLen);
 // True when characters 1 to keyLen of `keyword`, without trailing blanks, are exactly `text`.
 bool KeywordIs(std::string_view keyword, int32_t keyLen, std::string_view text);
+// True when the file name, cut to 256 characters, lowered and without trailing blanks, ends
+// in `suffix` (a lower-case text).
+bool FileNameEndsIn(std::string_view fileName, std::string_view suffix);
 
 // Splits `line` into its first word (cut to 128 characters) and, when `rest` is given, the
 // rest of the line after it. False when the line holds no word.
@@ -72,6 +77,10 @@ class ValueReader {
 // Reads the first value of `text` into the field, or ends the run; `what` names it.
 void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what);
 
+// A one-word value: -1 when the line holds no word, else the first word converted into the
+// field (or the run ends) and 1. `line` is left unchanged.
+int32_t StoreFirstWord(std::string_view line, FieldRef field, std::string_view what);
+
 // A keyword whose value is the first word of the rest of the line.
 template <class R>
 struct ValueKey {
@@ -85,11 +94,7 @@ template <class R>
 int32_t ParseValueKeys(std::span<const ValueKey<std::type_identity_t<R>>> table, R& header,
                        std::string_view keyword, int32_t keyLen, std::string_view line) {
   for (const auto& k : table) {
-    if (!KeywordIs(keyword, keyLen, k.key)) continue;
-    Word word;
-    if (!FirstWord(line, word)) return -1;
-    ReadValueOrStop(word.trimmed(), k.field(header), k.key);
-    return 1;
+    if (KeywordIs(keyword, keyLen, k.key)) return StoreFirstWord(line, k.field(header), k.key);
   }
   return 0;
 }

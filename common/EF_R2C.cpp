@@ -193,8 +193,4 @@ void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::
   }
 }
 
-bool IsFileTypeR2C(std::string_view fileName) {
-  FixedText<256> name(fileName);
-  ToLowerCase(name.span());
-  return name.trimmed().ends_with("r2c");
-}
+bool IsFileTypeR2C(std::string_view fileName) { return FileNameEndsIn(fileName, "r2c"); }

@@ -262,11 +262,7 @@ int32_t CountDataLinesAfterHeader(std::istream& unit) {
   return CountDataLinesAfterHeader(reader);
 }
 
-bool IsFileTypeTB0(std::string_view fileName) {
-  FixedText<256> name(fileName);
-  ToLowerCase(name.span());
-  return name.trimmed().ends_with("tb0");
-}
+bool IsFileTypeTB0(std::string_view fileName) { return FileNameEndsIn(fileName, "tb0"); }
 
 bool GetBoolean(std::string_view text) {
   FixedText<256> word(text);
