@@ -10,6 +10,7 @@
 // characters 1 to keyLen count) into the record. Answers 1 when stored (":griddedwind" and
 // ":pointwind" are accepted but not stored), -1 when no value word follows the keyword or
 // ":basinfilename" / ":parfilename" name no file. The value is the first word of `line`,
-// which is left unchanged. A keyword that the event file does not know ends the run
-// ("Program aborted in EF_module @ 2763"); so does a value that does not convert.
+// which is left unchanged; a flag takes the word's first character, whatever it is. A
+// keyword that the event file does not know ends the run ("Program aborted in EF_module
+// @ 2763"); so does a value that does not convert.
 int32_t ParseEventParam(EventParam& header, std::string_view keyword, int32_t keyLen, std::string_view line);
