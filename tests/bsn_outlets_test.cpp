@@ -274,6 +274,8 @@ TEST(InBasinSubset, ValuesTooWideForTheirFieldsStopBeforeAnyFileIsWritten) {
        "\"123456.50000\", which fills its field and could not be read back"},
       {"negative coordinate", "2 -9999 1 1 -10000 1 1 1 1 1 1 1 0.5 0.5", "LAT = -10000"},
       {"area in asterisks", "2 -9999 1e12 1 1 1 1 1 1 1 1 1 0.5 0.5", "\"************\""},
+      // The first field of the line is reported, though a later integer field is too wide too.
+      {"two fields too wide", "2 -9999 1e12 1 1 1234567890 1 1 1 1 1 1 0.5 0.5", "line 2: AREA = 1e+12 "},
       {"nine-digit negative code", "2 -9999 1 1 1 1 -100000000 1 1 1 1 1 0.5 0.5", "ILREGION = -100000000"},
       {"class fraction", "2 -9999 1 1 1 1 1 1 1 1 1 1 0.5 999.5", "SLC(2) = 999.5"},
   };

@@ -20,19 +20,46 @@ constexpr std::string_view kLocalGeoData = "basin\\localGeoData.txt";
 constexpr std::string_view kChangeFile = "change_receiving_sws.txt";
 constexpr int32_t kOutletChanged = -999;
 
+// The columns of basin\localGeoData.txt before the class fractions, in line order: an
+// integer column (Iw) or a real column (Fw.d).
+struct SubsetColumn {
+  std::string_view name;
+  Array1<int32_t> BasinRun::*ints;
+  Array1<float> BasinRun::*reals;
+  int w, d;
+};
+const SubsetColumn kSubsetColumns[] = {
+    {"SUBID", &BasinRun::SUBID, nullptr, 10, 0},       {"MAINDOWN", &BasinRun::MAINDOWN, nullptr, 10, 0},
+    {"AREA", nullptr, &BasinRun::AREA, 12, 0},         {"LONG", nullptr, &BasinRun::LONG, 12, 5},
+    {"LAT", nullptr, &BasinRun::LAT, 12, 5},           {"LAKEDATAID", &BasinRun::LAKEDATAID, nullptr, 10, 0},
+    {"ILREGION", &BasinRun::ILREGION, nullptr, 10, 0}, {"OLREGION", &BasinRun::OLREGION, nullptr, 10, 0},
+    {"ELV", nullptr, &BasinRun::ELV, 12, 3},           {"SLOPE", nullptr, &BasinRun::SLOPE, 12, 3},
+    {"LAKE_DEPTH", nullptr, &BasinRun::LAKE_DEPTH, 12, 3}, {"RIVLEN", nullptr, &BasinRun::RIVLEN, 12, 3},
+};
+// Each class fraction SLC(n, 1..nslc) as F12.8.
+constexpr int kClassWidth = 12;
+constexpr int kClassDecimals = 8;
+
+void EditColumn(std::string& out, const BasinRun& run, const SubsetColumn& c, int32_t n) {
+  if (c.ints)
+    plat::EditI(out, (run.*c.ints)(n), c.w);
+  else
+    plat::EditF(out, (run.*c.reals)(n), c.w, c.d);
+}
+
 // A fixed field can be read back as a separate value only if its first character is a
 // blank: a value that fills the field joins the one before it, and a value too wide is
-// written as asterisks.
-bool IntegerLeavesBlank(int32_t value) { return value >= -99999999 && value <= 999999999; }
+// written as asterisks. Values well inside the field are passed without editing them.
+bool IntegerLeavesBlank(int32_t value, int w) {
+  int64_t limit = 1;
+  for (int i = 1; i < w; ++i) limit *= 10;  // w - 1 digits, or a sign and w - 2 digits
+  return value < limit && -static_cast<int64_t>(value) < limit / 10;
+}
 
-bool RealLeavesBlank(float value, int w, int d, std::string& scratch) {
-  // Below 0.9 * 10^(w-3-d) the rounded value has room for a sign and a blank; only larger
-  // values (and infinities) are edited to look.
+bool RealLeavesBlank(float value, int w, int d) {
+  // Below 0.9 * 10^(w-3-d) the rounded value has room for a sign and a blank.
   const float safe = 0.9f * std::pow(10.0f, static_cast<float>(w - 3 - d));
-  if (std::fabs(value) < safe || std::isnan(value)) return true;
-  scratch.clear();
-  plat::EditF(scratch, value, w, d);
-  return scratch[0] == ' ';
+  return std::fabs(value) < safe || std::isnan(value);
 }
 
 [[noreturn]] void StopTooWide(const BasinRun& run, int32_t line, int32_t n, std::string_view field,
@@ -44,31 +71,30 @@ bool RealLeavesBlank(float value, int w, int d, std::string& scratch) {
              "aborted: value too wide for basin\\localGeoData.txt");
 }
 
-// Checks every value of the in-basin rows against its field before anything is written.
+// Checks every value of the in-basin rows against its field, in line order, before anything
+// is written.
 void CheckFieldWidths(const BasinRun& run) {
-  struct IntField { std::string_view name; const Array1<int32_t>& a; };
-  struct RealField { std::string_view name; const Array1<float>& a; int d; };
-  const IntField ints[] = {{"SUBID", run.SUBID}, {"MAINDOWN", run.MAINDOWN}, {"LAKEDATAID", run.LAKEDATAID},
-                           {"ILREGION", run.ILREGION}, {"OLREGION", run.OLREGION}};
-  const RealField reals[] = {{"AREA", run.AREA, 0},       {"LONG", run.LONG, 5},   {"LAT", run.LAT, 5},
-                             {"ELV", run.ELV, 3},         {"SLOPE", run.SLOPE, 3}, {"LAKE_DEPTH", run.LAKE_DEPTH, 3},
-                             {"RIVLEN", run.RIVLEN, 3}};
   std::string scratch;
   int32_t line = 0;
   for (int32_t n = 1; n <= run.nlines; ++n) {
     if (!run.INBASIN(n)) continue;
     ++line;
-    for (const IntField& f : ints) {
-      if (IntegerLeavesBlank(f.a(n))) continue;
+    for (const SubsetColumn& c : kSubsetColumns) {
+      if (c.ints ? IntegerLeavesBlank((run.*c.ints)(n), c.w) : RealLeavesBlank((run.*c.reals)(n), c.w, c.d)) continue;
       scratch.clear();
-      plat::EditI(scratch, f.a(n), 10);
-      StopTooWide(run, line, n, f.name, scratch, std::to_string(f.a(n)));
+      EditColumn(scratch, run, c, n);
+      if (scratch[0] == ' ') continue;
+      StopTooWide(run, line, n, c.name, scratch,
+                  c.ints ? std::to_string((run.*c.ints)(n)) : plat::FreeLine((run.*c.reals)(n)).substr(1));
     }
-    for (const RealField& f : reals)
-      if (!RealLeavesBlank(f.a(n), 12, f.d, scratch)) StopTooWide(run, line, n, f.name, scratch, plat::FreeLine(f.a(n)).substr(1));
-    for (int32_t k = 1; k <= run.nslc; ++k)
-      if (!RealLeavesBlank(run.SLC(n, k), 12, 8, scratch))
-        StopTooWide(run, line, n, "SLC(" + std::to_string(k) + ")", scratch, plat::FreeLine(run.SLC(n, k)).substr(1));
+    for (int32_t k = 1; k <= run.nslc; ++k) {
+      const float v = run.SLC(n, k);
+      if (RealLeavesBlank(v, kClassWidth, kClassDecimals)) continue;
+      scratch.clear();
+      plat::EditF(scratch, v, kClassWidth, kClassDecimals);
+      if (scratch[0] == ' ') continue;
+      StopTooWide(run, line, n, "SLC(" + std::to_string(k) + ")", scratch, plat::FreeLine(v).substr(1));
+    }
   }
 }
 
@@ -96,20 +122,9 @@ void WriteSubsetTable(const BasinRun& run) {
   for (int32_t n = 1; n <= run.nlines; ++n) {
     if (!run.INBASIN(n)) continue;
     std::string& b = geo.buffer();
-    plat::EditI(b, run.SUBID(n), 10);
-    plat::EditI(b, run.MAINDOWN(n), 10);
-    plat::EditF(b, run.AREA(n), 12, 0);
-    plat::EditF(b, run.LONG(n), 12, 5);
-    plat::EditF(b, run.LAT(n), 12, 5);
-    plat::EditI(b, run.LAKEDATAID(n), 10);
-    plat::EditI(b, run.ILREGION(n), 10);
-    plat::EditI(b, run.OLREGION(n), 10);
-    plat::EditF(b, run.ELV(n), 12, 3);
-    plat::EditF(b, run.SLOPE(n), 12, 3);
-    plat::EditF(b, run.LAKE_DEPTH(n), 12, 3);
-    plat::EditF(b, run.RIVLEN(n), 12, 3);
+    for (const SubsetColumn& c : kSubsetColumns) EditColumn(b, run, c, n);
     const float* slc = run.SLC.row(n);
-    for (int32_t k = 0; k < run.nslc; ++k) plat::EditF(b, slc[k], 12, 8);
+    for (int32_t k = 0; k < run.nslc; ++k) plat::EditF(b, slc[k], kClassWidth, kClassDecimals);
     geo.EndLine();
   }
   geo.Close();
