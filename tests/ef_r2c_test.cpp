@@ -277,7 +277,9 @@ TEST(R2CAttributeName, AWordThatIsNoNumberAddsNothing) {
 TEST(R2CAttributeName, NumberWithoutNameStaysCountedWithItsDefaultName) {
   R2CParam h;
   ts::ConsoleCapture console;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 3"), -1);
+  std::string rest = "?";
+  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 3", &rest), -1);
+  EXPECT_EQ(rest, "");  // the number was taken off the line
   ASSERT_EQ(h.attCount, 1);
   EXPECT_EQ(h.attList(1).number, 3);
   EXPECT_EQ(h.attList(1).name, "Unknown");
