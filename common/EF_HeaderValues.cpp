@@ -1,8 +1,6 @@
 #include "EF_HeaderValues.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 #include "platform/console.h"
 #include "platform/stop.h"
@@ -10,21 +8,6 @@
 namespace ef_detail {
 
 namespace {
-
-// A real64 value: sign, digits, point, exponent (E or D).
-bool ParseFloat64(std::string_view text, double& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+' || text == "-" || text.size() >= 64) return false;
-  char buf[64];
-  std::memcpy(buf, text.data(), text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (buf[i] == 'd' || buf[i] == 'D') buf[i] = 'e';
-  double v;
-  auto [p, ec] = std::from_chars(buf, buf + text.size(), v, std::chars_format::general);
-  if (ec != std::errc() || p != buf + text.size()) return false;
-  value = v;
-  return true;
-}
 
 // An EnSimParam keyword: a one-word value, or one of the two that read several words.
 enum class EnSimKind { Value, FileType, AttributeName };
@@ -143,14 +126,7 @@ plat::ReadStatus ValueReader::Next(FieldRef field) {
   if (auto* p = std::get_if<int32_t*>(&field)) return reader_.Next(**p);
   if (auto* p = std::get_if<float*>(&field)) return reader_.Next(**p);
   if (auto* p = std::get_if<std::span<char>>(&field)) return reader_.Next(*p);
-  // A real64 value is taken as a word and converted here; a null value leaves it unchanged.
-  double& target = *std::get<double*>(field);
-  std::string token = "\n";  // a line never holds a line end, so this marks a null value
-  plat::ReadStatus s = reader_.Next(token);
-  if (s != plat::ReadStatus::Ok || token == "\n") return s;
-  if (!ParseFloat64(token, target))
-    StopBadValue("read error in " + reader_.name() + ": \"" + token + "\" is not a number");
-  return plat::ReadStatus::Ok;
+  return reader_.Next(*std::get<double*>(field));
 }
 
 void StopBadValue(const std::string& error) {

@@ -170,14 +170,19 @@ void SetEnSimErrorLog(std::ostream* log) { g_errorLog = log; }
 std::ostream* EnSimErrorLog() { return g_errorLog; }
 
 void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::istream& unit) {
+  plat::FreeReader reader;
+  reader.Attach(unit, "r2c attribute data");
+  LoadAttributeData(header, xCount, yCount, reader);
+}
+
+void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat::FreeReader& reader) {
   const int64_t cells = static_cast<int64_t>(xCount) * yCount;
   if (cells > INT32_MAX)
     plat::Stop({"An r2c grid of " + std::to_string(xCount) + " by " + std::to_string(yCount) + " cells is too large"},
                "Program aborted in EF_module: grid too large");
   // Blocks are preceded by a comment line when the first data line is one.
-  const bool commented = unit.peek() == '#';
-  plat::FreeReader reader;
-  reader.Attach(unit, "r2c attribute data");
+  std::string_view first;
+  const bool commented = header.attCount > 0 && reader.PeekLine(first) && first.starts_with('#');
   for (int32_t a = 1; a <= header.attCount; ++a) {
     plat::Array1<float>& val = header.attList(a).val;
     val.assign(cells > 0 ? static_cast<int32_t>(cells) : 0);

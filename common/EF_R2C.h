@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "EF_Records.h"
+#include "platform/freeform.h"
 
 // The shed keywords, then ParseR2CParam.
 int32_t ParseShedParam(ShedParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
@@ -56,6 +57,7 @@ std::ostream* EnSimErrorLog();
 // rest of its entries at 0 and reading goes on with the next line. The stream is left after
 // the last line read.
 void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::istream& unit);
+void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat::FreeReader& reader);
 
 // True when the name (cut to 256 characters), lowered and without trailing blanks, ends in "r2c".
 bool IsFileTypeR2C(std::string_view fileName);

@@ -474,6 +474,26 @@ TEST(LoadAttributeData, TwoBlocksOfThreeByTwo) {
   }
 }
 
+TEST(LoadAttributeData, FromTheHostsOwnReaderAfterTheHeader) {
+  // A host reads the header with its file reader and hands the same reader on for the data.
+  ts::TempFolder dir;
+  dir.Write("basin/rain.r2c", ":AttributeName 1 rain\r\n:EndHeader\r\n# block 1\r\n1 2 3\r\n4 5 6\r\nafter\r\n");
+  plat::FreeReader reader;
+  std::string err;
+  ASSERT_TRUE(reader.Open("basin\\rain.r2c", plat::OpenMode::MustExist, err)) << err;
+  std::string_view line;
+  do {
+    ASSERT_TRUE(reader.ReadLine(line));
+  } while (line != ":EndHeader");
+  R2CParam h;
+  h.attCount = 1;
+  LoadAttributeData(h, 3, 2, reader);
+  EXPECT_EQ(h.attList(1).val.vec(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, "after");
+  EXPECT_EQ(reader.line_number(), 6);
+}
+
 TEST(LoadAttributeData, SizesEveryArrayEvenWithoutData) {
   R2CParam h;
   h.attCount = 1;

@@ -202,6 +202,37 @@ TEST(FreeReader, LongLinesAcrossBlocks) {
   EXPECT_EQ(r.TryRead(v), ReadStatus::End);
 }
 
+TEST(FreeReader, PeekLineLeavesTheLineForTheNextRead) {
+  MemReader m("\xEF\xBB\xBF# comment\r\n1 2\n3\n");
+  std::string_view line;
+  ASSERT_TRUE(m.r.PeekLine(line));
+  EXPECT_EQ(line, "# comment");
+  EXPECT_EQ(m.r.line_number(), 0);
+  ASSERT_TRUE(m.r.PeekLine(line));  // looking twice changes nothing
+  ASSERT_TRUE(m.r.ReadLine(line));
+  EXPECT_EQ(line, "# comment");
+  EXPECT_EQ(m.r.line_number(), 1);
+  ASSERT_TRUE(m.r.PeekLine(line));
+  EXPECT_EQ(line, "1 2");
+  int32_t a = 0, b = 0, c = 0;
+  m.r.Read(a, b, c);  // a record read starts with the peeked line
+  EXPECT_EQ(a + b + c, 6);
+  EXPECT_EQ(m.r.line_number(), 3);
+  EXPECT_FALSE(m.r.PeekLine(line));
+}
+
+TEST(FreeReader, DoubleValues) {
+  MemReader m("0.1 -1.5D300 +2 '3'");
+  double a = 0, b = 0, c = 0, d = 7;
+  m.r.Read(a, b, c);
+  EXPECT_EQ(a, 0.1);
+  EXPECT_EQ(b, -1.5e300);
+  EXPECT_EQ(c, 2.0);
+  MemReader q("'3'");
+  EXPECT_EQ(q.r.TryRead(d), ReadStatus::Error);  // a quoted text is not a number
+  EXPECT_EQ(d, 7.0);
+}
+
 TEST(FreeReader, OpenModes) {
   ts::TempFolder dir;
   FreeReader r;

@@ -119,6 +119,30 @@ bool ParseFloat(std::string_view text, float& value) {
   return true;
 }
 
+// Reals of 64 bits: the same grammar as 32-bit reals, converted to double.
+bool ParseFloat64(std::string_view text, double& value) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  const bool plus = b != e && *b == '+';
+  if (plus) ++b;
+  if (b == e || *b == '+' || (*b == '-' && (plus || b + 1 == e))) return false;
+  char tmp[64];
+  const std::size_t n = static_cast<std::size_t>(e - b);
+  if (std::memchr(b, 'd', n) || std::memchr(b, 'D', n)) {
+    if (n >= sizeof tmp) return false;
+    std::memcpy(tmp, b, n);
+    for (std::size_t i = 0; i < n; ++i)
+      if (tmp[i] == 'd' || tmp[i] == 'D') tmp[i] = 'e';
+    b = tmp;
+    e = tmp + n;
+  }
+  double v;
+  auto [p, ec] = std::from_chars(b, e, v, std::chars_format::general);
+  if (ec != std::errc() || p != e) return false;
+  value = v;
+  return true;
+}
+
 FreeReader::FreeReader() = default;
 
 FreeReader::~FreeReader() {
@@ -183,6 +207,7 @@ void FreeReader::Close() {
   text_.reset();
   line_ = {};
   have_line_ = false;
+  peeked_ = false;
 }
 
 bool FreeReader::is_open() const { return file_ != nullptr || stream_ != nullptr; }
@@ -195,12 +220,20 @@ void FreeReader::Rewind() {
   pos_ = 0;
   line_no_ = 0;
   have_line_ = false;
+  peeked_ = false;
   new_record_ = true;
   record_ended_ = false;
 }
 
 bool FreeReader::FetchLine() {
   have_line_ = false;
+  if (peeked_) {  // the line PeekLine looked at is still in line_
+    peeked_ = false;
+    ++line_no_;
+    pos_ = 0;
+    have_line_ = true;
+    return true;
+  }
   if (stream_) {
     if (!std::getline(*stream_, stream_line_)) return false;
     line_ = stream_line_;
@@ -249,6 +282,19 @@ bool FreeReader::ReadLine(std::string_view& line) {
   if (!FetchLine()) return false;
   line = line_;
   pos_ = line_.size();
+  return true;
+}
+
+bool FreeReader::PeekLine(std::string_view& line) {
+  new_record_ = true;
+  record_ended_ = false;
+  if (!peeked_) {
+    if (!FetchLine()) return false;
+    peeked_ = true;
+    --line_no_;
+    have_line_ = false;
+  }
+  line = line_;
   return true;
 }
 
@@ -357,6 +403,15 @@ ReadStatus FreeReader::Next(float& value) {
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
   if (null_value) return ReadStatus::Ok;
   if (quoted || !ParseFloat(tok, value)) return Fail(tok, "is not a number");
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::Next(double& value) {
+  std::string_view tok;
+  bool quoted, null_value;
+  if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  if (null_value) return ReadStatus::Ok;
+  if (quoted || !ParseFloat64(tok, value)) return Fail(tok, "is not a number");
   return ReadStatus::Ok;
 }
 

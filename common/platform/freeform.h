@@ -35,6 +35,7 @@ int IoStatusNumber(ReadStatus s);
 // Number conversions with the reader's rules (whole text must be the number).
 bool ParseInt32(std::string_view text, int32_t& value);
 bool ParseFloat(std::string_view text, float& value);
+bool ParseFloat64(std::string_view text, double& value);
 
 enum class OpenMode {
   MustExist,       // the file must exist
@@ -70,11 +71,14 @@ class FreeReader {
   // The next physical line whole (line end, CR and byte-order mark removed); false at the end
   // of input. The view is valid until the next read. A following record read starts after it.
   bool ReadLine(std::string_view& line);
+  // The next physical line without taking it: the next read starts with it.
+  bool PeekLine(std::string_view& line);
 
   // Free-form record reading, value by value.
   void BeginRecord();  // the next value starts at the beginning of a new line
   ReadStatus Next(int32_t& value);
   ReadStatus Next(float& value);
+  ReadStatus Next(double& value);
   ReadStatus Next(std::string& value);       // a text value
   ReadStatus Next(std::span<char> field);    // a text value cut or padded into a fixed field
   ReadStatus Skip();                         // one value of any kind, discarded
@@ -125,6 +129,7 @@ class FreeReader {
   bool new_record_ = true;       // the next value must come from a new line
   bool record_ended_ = false;    // a slash ended the current record
   bool have_line_ = false;
+  bool peeked_ = false;          // line_ was fetched by PeekLine and is still to be read
   std::string unquoted_;         // a quoted text with doubled quotes undone
   std::string error_;
 };
