@@ -58,26 +58,6 @@ HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(ts::Key
   return read;
 }
 
-template <class T>
-std::vector<std::string> Texts(const plat::Array1<T>& a) {
-  std::vector<std::string> v;
-  for (const auto& t : a.vec()) v.push_back(t.str());
-  return v;
-}
-
-// "yyyy-mm-dd" of a Julian day number.
-std::string DateText(int32_t jd) {
-  int32_t y, m, d;
-  GDate(jd, y, m, d);
-  std::string s;
-  plat::EditI(s, y, 4, 4);
-  s += '-';
-  plat::EditI(s, m, 2, 2);
-  s += '-';
-  plat::EditI(s, d, 2, 2);
-  return s;
-}
-
 // make_MOLA_bsn run in-process on the small basin, stages in the program's order.
 class ConvertedBasin : public ::testing::Test {
  protected:
@@ -179,7 +159,7 @@ class ConvertedRain : public ConvertedBasin {
     const int32_t first = JDate(1995, 10, 1), last = JDate(1996, 12, 31);
     for (int32_t jd = first; jd <= last; ++jd) {
       const int32_t j = jd - first + 1;
-      pobs += DateText(jd);
+      pobs += ts::DateText(jd);
       for (int c = 1; c <= 4; ++c) pobs += "\t" + std::to_string(j + 0.25 * c);
       pobs += "\n";
     }
@@ -269,10 +249,10 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
       EXPECT_EQ(columns.colLocX(l), rain.longP(col)) << "gauge " << l;
       EXPECT_EQ(columns.colLocY(l), rain.latiP(col)) << "gauge " << l;
     }
-    EXPECT_EQ(Texts(columns.colName), (std::vector<std::string>{"105", "101", "107"}));
+    EXPECT_EQ(ts::Texts(columns.colName), (std::vector<std::string>{"105", "101", "107"}));
     EXPECT_EQ(columns.colLocX.vec(), (std::vector<float>{-99.55f, -99.95f, -99.45f}));
     EXPECT_EQ(columns.colLocY.vec(), (std::vector<float>{49.45f, 49.95f, 49.25f}));
-    EXPECT_EQ(Texts(columns.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
+    EXPECT_EQ(ts::Texts(columns.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
     EXPECT_EQ(columns.elevation.vec(), (std::vector<float>{-999.0f, -999.0f, -999.0f}));
     EXPECT_EQ(columns.colType.size(), 0);
 

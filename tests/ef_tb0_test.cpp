@@ -24,13 +24,6 @@ int32_t Offer(ParseFn<R> parse, std::type_identity_t<R>& header, std::string_vie
   return r;
 }
 
-template <class T>
-std::vector<std::string> Texts(const plat::Array1<T>& a) {
-  std::vector<std::string> v;
-  for (const auto& t : a.vec()) v.push_back(t.str());
-  return v;
-}
-
 // A rain-gauge file as the precipitation converter writes it: three gauges, 365 days.
 std::string RagFile() {
   std::string s =
@@ -106,10 +99,10 @@ TEST(TB0Host, RainGaugeHeaderOfferedToTheRagOperations) {
   EXPECT_EQ(h.coordSys.ellipsoid, "WGS84");
 
   EXPECT_EQ(c.colCount, 3);
-  EXPECT_EQ(Texts(c.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
+  EXPECT_EQ(ts::Texts(c.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
   EXPECT_EQ(c.elevation.vec(), (std::vector<float>{-999.0f, -999.0f, -999.0f}));
   EXPECT_EQ(c.colType.size(), 0);
-  EXPECT_EQ(Texts(c.colName), (std::vector<std::string>{"1001", "1002", "1003"}));
+  EXPECT_EQ(ts::Texts(c.colName), (std::vector<std::string>{"1001", "1002", "1003"}));
   EXPECT_EQ(c.colLocX.vec(), (std::vector<float>{-80.125f, -80.25f, -80.375f}));
   EXPECT_EQ(c.colLocY.vec(), (std::vector<float>{43.5f, 43.625f, 43.75f}));
 
@@ -226,7 +219,7 @@ TEST(TB0Columns, UnitsResetTheElevations) {
   EXPECT_EQ(rest, "100 200 300");  // column lines leave the line as it was
   EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnUnits m3/s m3/s m3/s"), 1);
   EXPECT_EQ(c.colCount, 3);
-  EXPECT_EQ(Texts(c.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
+  EXPECT_EQ(ts::Texts(c.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
   EXPECT_EQ(c.elevation.vec(), (std::vector<float>{-999.0f, -999.0f, -999.0f}));
   EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":Elevation 100 200 300"), 1);
   EXPECT_EQ(c.elevation.vec(), (std::vector<float>{100, 200, 300}));
@@ -239,7 +232,7 @@ TEST(TB0Columns, ColumnTypeIsFilledOnlyByItsMisspeltKeyword) {
   EXPECT_EQ(Offer<RagParam>(ParseRagParam, h, ":ColumnType float float float"), 0);
   EXPECT_EQ(c.colType.size(), 0);
   EXPECT_EQ(Offer<RagColumnMetaData>(ParseRagColumnMetaData, c, ":ColumClassCount float integer_values"), 1);
-  EXPECT_EQ(Texts(c.colType), (std::vector<std::string>{"float", "integer_"}));
+  EXPECT_EQ(ts::Texts(c.colType), (std::vector<std::string>{"float", "integer_"}));
 }
 
 TEST(TB0Columns, CountIsThatOfTheLatestLine) {
@@ -274,7 +267,7 @@ TEST(TB0Columns, NamesAreCutToTheirWidthAndTakenWholeInApostrophes) {
   EXPECT_EQ(c.colUnits(1).view(), "cubic_metres_per");
   // A text column takes the words as they are counted: commas and slashes belong to them.
   EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnName a,b\tc/d"), 1);
-  EXPECT_EQ(Texts(c.colName), (std::vector<std::string>{"a,b", "c/d"}));
+  EXPECT_EQ(ts::Texts(c.colName), (std::vector<std::string>{"a,b", "c/d"}));
 }
 
 TEST(TB0Columns, EachRecordKnowsItsOwnCoefficients) {

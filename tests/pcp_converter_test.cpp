@@ -45,19 +45,6 @@ std::string LocalGeoLine(int32_t subid, float lon, float lat) {
   return s + "\n";
 }
 
-// "yyyy-mm-dd" of a Julian day number.
-std::string DateText(int32_t jd) {
-  int32_t y, m, d;
-  GDate(jd, y, m, d);
-  std::string s;
-  plat::EditI(s, y, 4, 4);
-  s += '-';
-  plat::EditI(s, m, 2, 2);
-  s += '-';
-  plat::EditI(s, d, 2, 2);
-  return s;
-}
-
 // Data rows of a tb0 file: the lines after " :endHeader".
 std::vector<std::string> DataRows(const std::vector<std::string>& lines) {
   std::vector<std::string> rows;
@@ -124,7 +111,7 @@ class ThreeYears : public ::testing::Test {
     const int32_t first = JDate(1995, 3, 15), last = JDate(1997, 2, 10);
     for (int32_t jd = first; jd <= last; ++jd) {
       const int32_t j = jd - first + 1;
-      pobs += DateText(jd);
+      pobs += ts::DateText(jd);
       for (int c = 1; c <= 3; ++c) pobs += "\t" + std::to_string(j) + "." + std::to_string(c * 25);
       pobs += "\n";
     }

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <random>
 
+#include "EF_ParseUtilities.h"
 #include "platform/console.h"
+#include "platform/edit.h"
 #include "platform/paths.h"
 
 namespace ts {
@@ -89,6 +91,18 @@ std::vector<std::string> SplitLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+std::string DateText(int32_t jd) {
+  int32_t y, m, d;
+  GDate(jd, y, m, d);
+  std::string s;
+  plat::EditI(s, y, 4, 4);
+  s += '-';
+  plat::EditI(s, m, 2, 2);
+  s += '-';
+  plat::EditI(s, d, 2, 2);
+  return s;
 }
 
 std::string ReadFile(const fs::path& p) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/onebased.h"
 #include "platform/stop.h"
 
 namespace ts {
@@ -62,6 +63,15 @@ struct RunResult {
 RunResult RunProgram(const std::string& exe, const fs::path& dir, const std::string& input = "");
 
 std::vector<std::string> SplitLines(const std::string& text);
+// "yyyy-mm-dd" of a Julian day number.
+std::string DateText(int32_t jd);
+// The trimmed texts of a table of fixed-length fields.
+template <class T>
+std::vector<std::string> Texts(const plat::Array1<T>& a) {
+  std::vector<std::string> v;
+  for (const auto& t : a.vec()) v.push_back(t.str());
+  return v;
+}
 std::string ReadFile(const fs::path& p);
 void WriteFile(const fs::path& p, std::string_view content);
 
