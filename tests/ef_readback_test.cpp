@@ -58,22 +58,13 @@ HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(ts::Key
   return read;
 }
 
-// make_MOLA_bsn run in-process on the small basin, stages in the program's order.
+// make_MOLA_bsn run in-process on the small basin.
 class ConvertedBasin : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.CopyFixture("bsn_golden");
     ts::ConsoleCapture console("y\n1\n");
-    bsn::OpenDebugLog(basin);
-    bsn::ReadSubbasinTable(basin);
-    bsn::OutletDialogue(basin);
-    bsn::MarkInBasin(basin);
-    bsn::WriteInBasinSubset(basin);
-    bsn::CombineLandClasses(basin);
-    bsn::AdjustImperviousAndWetland(basin);
-    bsn::BuildGridNetwork(basin);
-    bsn::WriteWatershedTable(basin);
-    bsn::WriteTemplates(basin);
+    bsn::Convert(basin);
     basin.debug.Close();
   }
 
@@ -165,12 +156,7 @@ class ConvertedRain : public ConvertedBasin {
     }
     dir.Write("data/Pobs.txt", pobs);
     ts::ConsoleCapture console;
-    pcp::ReadPobsHeader(rain);
-    pcp::ReadPobsTable(rain);
-    pcp::ReadYearRange(rain);
-    pcp::ReadSubbasinList(rain);
-    pcp::MatchGauges(rain);
-    pcp::WriteYearFiles(rain);
+    pcp::Convert(rain);
   }
 
   pcp::PcpRun rain;

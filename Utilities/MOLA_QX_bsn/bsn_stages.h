@@ -1,4 +1,4 @@
-// The stages of a make_MOLA_bsn run, in the order main calls them. Each lives in the source
+// The stages of a make_MOLA_bsn run, in the order Convert calls them. Each lives in the source
 // file named beside it.
 #pragma once
 
@@ -25,5 +25,19 @@ void BuildGridNetwork(BasinRun& run);
 void WriteWatershedTable(BasinRun& run);
 // templates.cpp: basin\qxo_spec.new and basin\new.pdl, then "Normal ending".
 void WriteTemplates(BasinRun& run);
+
+// The whole run: the stages above in order.
+inline void Convert(BasinRun& run) {
+  OpenDebugLog(run);
+  ReadSubbasinTable(run);
+  OutletDialogue(run);
+  MarkInBasin(run);
+  WriteInBasinSubset(run);
+  CombineLandClasses(run);
+  AdjustImperviousAndWetland(run);
+  BuildGridNetwork(run);
+  WriteWatershedTable(run);
+  WriteTemplates(run);
+}
 
 }  // namespace bsn

@@ -5,16 +5,7 @@
 
 static void Run() {
   bsn::BasinRun run;
-  bsn::OpenDebugLog(run);
-  bsn::ReadSubbasinTable(run);
-  bsn::OutletDialogue(run);
-  bsn::MarkInBasin(run);
-  bsn::WriteInBasinSubset(run);
-  bsn::CombineLandClasses(run);
-  bsn::AdjustImperviousAndWetland(run);
-  bsn::BuildGridNetwork(run);
-  bsn::WriteWatershedTable(run);
-  bsn::WriteTemplates(run);
+  bsn::Convert(run);
 }
 
 int main() { return plat::RunMain(Run); }
