@@ -1,6 +1,8 @@
 // Paths matched without regard to case, output files, the console dialogue and stops.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -125,6 +127,7 @@ void StoppingBody() {
   plat::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
 }
 void NormalBody() { plat::Say("done"); }
+void FailingBody() { throw std::runtime_error("disk gone"); }
 }  // namespace
 
 TEST(Stop, RunMainWritesTheStopTextLastAndReturnsNonZero) {
@@ -134,4 +137,7 @@ TEST(Stop, RunMainWritesTheStopTextLastAndReturnsNonZero) {
   ts::ConsoleCapture con2;
   EXPECT_EQ(plat::RunMain(NormalBody), 0);
   EXPECT_EQ(con2.output(), " done\n");
+  ts::ConsoleCapture con3;
+  EXPECT_EQ(plat::RunMain(FailingBody), 1);
+  EXPECT_EQ(con3.output(), " unexpected failure: disk gone\naborted\n");
 }

@@ -1,5 +1,6 @@
 #include "platform/stop.h"
 
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -28,6 +29,10 @@ int RunMain(void (*body)()) {
     stop = s;
   } catch (const std::bad_alloc&) {
     stop = StopRequest{{"not enough memory for the tables of this run"}, "aborted: out of memory"};
+  } catch (const std::exception& e) {
+    // Anything else the system reports (a file system failure, a table too long) ends the
+    // run the same orderly way instead of terminating it.
+    stop = StopRequest{{std::string("unexpected failure: ") + e.what()}, "aborted"};
   }
   // The body's files were closed while the stop unwound; the stop text is the last line.
   for (const auto& line : stop.lines) Say(line);
