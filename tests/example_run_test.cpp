@@ -1,0 +1,56 @@
+// The README's main job: both programs, one after the other, on the example working folder
+// shipped in examples/small-basin, with the answers of its answers.txt. The basin side must
+// write what the reviewed small-basin run writes (the example uses the same inputs); the
+// precipitation side is compared with reviewed copies in tests/fixtures/example_expected:
+// 499 days from 1995-10-01 to 1997-02-10 over ten columns, seven of them subbasins in the
+// basin (201 drains elsewhere, 301 is listed after the outlet, 999 is no subbasin).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void ExpectSameLines(const fs::path& want_file, const std::string& got_text, const std::string& skip_prefix = "") {
+  SCOPED_TRACE(want_file.string());
+  const auto want = ts::SplitLines(ts::ReadFile(want_file));
+  const auto got = ts::SplitLines(got_text);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    if (!skip_prefix.empty() && want[i].starts_with(skip_prefix)) continue;
+    EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+  }
+}
+
+TEST(ExampleRun, BothConvertersOnTheShippedWorkingFolder) {
+  const fs::path example = fs::path(EXAMPLES_DIR) / "small-basin";
+  const fs::path golden = fs::path(FIXTURES_DIR) / "bsn_golden";
+  for (const char* input : {"data/GeoData.txt", "basin/class_combine.csv", "basin/milk.map"})
+    ASSERT_EQ(ts::ReadFile(example / input), ts::ReadFile(golden / input)) << input << " differs from the fixture";
+
+  ts::TempFolder dir;
+  fs::copy(example, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const ts::RunResult bsn = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), dir.Read("answers.txt"));
+  ASSERT_EQ(bsn.exit_code, 0) << bsn.out;
+  const ts::RunResult pcp = ts::RunProgram(MOLA_QX_P_EXE, dir.path());
+  ASSERT_EQ(pcp.exit_code, 0) << pcp.out;
+  EXPECT_TRUE(pcp.out.ends_with(" MolaQX_pcp normal ending\n")) << pcp.out;
+
+  const fs::path bsn_expected = fs::path(FIXTURES_DIR) / "bsn_golden_expected";
+  for (const char* out : {"basin/inBasin.xyz", "basin/localGeoData.txt", "basin/junk_GeoData.txt",
+                          "basin/new_GeoData.txt", "basin/qxo_spec.new", "basin/new.pdl"})
+    ExpectSameLines(bsn_expected / out, dir.Read(out), ":Created");
+
+  const fs::path expected = fs::path(FIXTURES_DIR) / "example_expected";
+  for (const char* out : {"pcp_station_location.xyz", "fort.555", "raing/19950101_rag.tb0", "raing/19960101_rag.tb0",
+                          "raing/19970101_rag.tb0"})
+    ExpectSameLines(expected / out, dir.Read(out));
+  EXPECT_FALSE(dir.Exists("raing/19940101_rag.tb0"));
+  EXPECT_FALSE(dir.Exists("raing/19980101_rag.tb0"));
+}
+
+}  // namespace
