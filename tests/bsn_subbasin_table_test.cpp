@@ -218,6 +218,9 @@ TEST(SubbasinTable, StopsOnABadHeaderOrValueNamingTheFileLineAndColumn) {
        {"data\\GeoData.txt line 4", "column 2 \"maindown\"", "\"7.5\" is not an integer"}, "aborted: read error"},
       {"text in a real column", kHeader + good + "6 7 1OO 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n",
        {"data\\GeoData.txt line 3", "column 3 \"area\"", "\"1OO\" is not a number"}, "aborted: read error"},
+      {"empty text in an integer column", kHeader + "6 '' 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n",
+       {"data\\GeoData.txt line 2", "column 2 \"maindown\"", "an empty value is not an integer"},
+       "aborted: read error"},
       {"text in a class column", kHeader + "6 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 x\n",
        {"data\\GeoData.txt line 2", "column 14 \"SLC_2\"", "\"x\""}, "aborted: read error"},
       // The short row takes its last value from the next line and skips the rest of it, so

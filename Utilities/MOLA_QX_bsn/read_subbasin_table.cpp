@@ -84,7 +84,7 @@ void CheckNamedColumns(const BasinRun& run) {
   std::string msg = "read error in " + std::string(kTable) + " line " + std::to_string(line) + ", column " +
                     std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) +
                     "): ";
-  msg += text.empty() ? std::string("empty value, ") : Quoted(text) + " ";
+  msg += text.empty() ? std::string("an empty value ") : Quoted(text) + " ";
   msg += what;
   plat::Stop({msg}, "aborted: read error");
 }
