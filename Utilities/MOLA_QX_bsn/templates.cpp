@@ -1,5 +1,5 @@
-// The two templates the user adapts for the target model: the output specification
-// basin\qxo_spec.new (one line per reported attribute, per class for the class attributes)
+// The two templates the user adapts for the target model: the list of reported
+// attributes basin\qxo_spec.new (one line per attribute, per class for the class attributes)
 // and the point-data locations basin\new.pdl (one station of each kind at the grid centre).
 #include <cerrno>
 #include <iterator>
