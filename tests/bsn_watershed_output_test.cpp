@@ -338,7 +338,7 @@ TEST(PointData, UtmOriginsUseThreeDecimals) {
 
 TEST(Templates, UnwritableFiles) {
   {
-    // The attribute list basin\\qxo_spec.new is skipped with a note; the point data are still written.
+    // The attribute list basin\qxo_spec.new is skipped with a note; the point data are still written.
     Folder f;
     f.dir.MakeDir("basin/qxo_spec.new");
     BasinRun run;
