@@ -75,33 +75,6 @@ std::string Cell(float v) {
   return s;
 }
 
-const char* const kHeaderBeforeStart =
-    "########################################\n"
-    ":FileType tb0  ASCII  EnSim 1.0         \n"
-    "#                                       \n"
-    "# DataType          Time Series         \n"
-    "#                                       \n"
-    ":Application        EnSimHydrologic     \n"
-    ":Version            2.1.23              \n"
-    ":WrittenBy          MOLA_QX_P           \n"
-    ":CreationDate       2022-07-22  15:17   \n"
-    "#                                       \n"
-    "#---------------------------------------\n"
-    ":SourceFile         pcp_data            \n"
-    "#                                       \n"
-    ":Name               pcp                 \n"
-    "#                                       \n"
-    ":Projection         LATLONG             \n"
-    ":Ellipsoid          WGS84               \n"
-    "#                                       \n";
-const char* const kHeaderAfterStart =
-    ":StartTime          00:00:00.0          \n"
-    "#                                       \n"
-    ":AttributeUnits     1.0000000           \n"
-    ":UnitConversion     1.0000000           \n"
-    ":DeltaT             24                  \n"
-    "#                                       \n";
-
 // Day rows 1995-03-15 to 1997-02-10 for columns 101 102 103; the value of row j in column c
 // is j + c / 4. Subbasins 104, 101, 102, 103 (104 has no column).
 class ThreeYears : public ::testing::Test {
@@ -156,7 +129,7 @@ TEST_F(ThreeYears, OneFilePerYearWithTheRowsOfThatYear) {
 
 TEST_F(ThreeYears, HeaderAndColumnMetaDataExactly) {
   const std::string expected =
-      std::string(kHeaderBeforeStart) + ":StartDate          1996-01-01\n" + kHeaderAfterStart +
+      std::string(ts::kRagHeadBeforeStart) + ":StartDate          1996-01-01\n" + ts::kRagHeadAfterStart +
       " :ColumnMetaData    \n"
       "    :ColumnUnits           m3/s        m3/s        m3/s    \n"
       "    :ColumnType            float       float       float   \n"
@@ -221,8 +194,8 @@ TEST(PcpYearFiles, YearWithoutRowsAndRowsOutsideTheRange) {
   EXPECT_FALSE(ws.dir.Exists("raing/19990101_rag.tb0"));
   EXPECT_FALSE(ws.dir.Exists("raing/20040101_rag.tb0"));
   EXPECT_EQ(DataRows(ws.Lines("raing/20010101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(1)});
-  const std::string empty2002 = std::string(kHeaderBeforeStart) + ":StartDate          2002-01-01\n" +
-                                kHeaderAfterStart +
+  const std::string empty2002 = std::string(ts::kRagHeadBeforeStart) + ":StartDate          2002-01-01\n" +
+                                ts::kRagHeadAfterStart +
                                 " :ColumnMetaData    \n"
                                 "    :ColumnUnits           m3/s    \n"
                                 "    :ColumnType            float   \n"

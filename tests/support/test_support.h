@@ -62,6 +62,34 @@ struct RunResult {
 // Runs a built program in `dir` with `input` on its standard input.
 RunResult RunProgram(const std::string& exe, const fs::path& dir, const std::string& input = "");
 
+// The fixed header lines of a rain-gauge year file, before and after its ":StartDate" line.
+inline constexpr const char* kRagHeadBeforeStart =
+    "########################################\n"
+    ":FileType tb0  ASCII  EnSim 1.0         \n"
+    "#                                       \n"
+    "# DataType          Time Series         \n"
+    "#                                       \n"
+    ":Application        EnSimHydrologic     \n"
+    ":Version            2.1.23              \n"
+    ":WrittenBy          MOLA_QX_P           \n"
+    ":CreationDate       2022-07-22  15:17   \n"
+    "#                                       \n"
+    "#---------------------------------------\n"
+    ":SourceFile         pcp_data            \n"
+    "#                                       \n"
+    ":Name               pcp                 \n"
+    "#                                       \n"
+    ":Projection         LATLONG             \n"
+    ":Ellipsoid          WGS84               \n"
+    "#                                       \n";
+inline constexpr const char* kRagHeadAfterStart =
+    ":StartTime          00:00:00.0          \n"
+    "#                                       \n"
+    ":AttributeUnits     1.0000000           \n"
+    ":UnitConversion     1.0000000           \n"
+    ":DeltaT             24                  \n"
+    "#                                       \n";
+
 std::vector<std::string> SplitLines(const std::string& text);
 // "yyyy-mm-dd" of a Julian day number.
 std::string DateText(int32_t jd);
