@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "EF_HeaderValues.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 
 using namespace ef_detail;
 

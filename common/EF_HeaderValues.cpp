@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/console.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 
 namespace ef_detail {
 
@@ -129,9 +129,7 @@ plat::ReadStatus ValueReader::Next(FieldRef field) {
   return reader_.Next(*std::get<double*>(field));
 }
 
-void StopBadValue(const std::string& error) {
-  plat::Stop({error}, "Program aborted in EF_module: input conversion error");
-}
+void StopBadValue(const plat::Error& error) { throw error; }
 
 void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what) {
   ValueReader reader(text, std::string(what));

@@ -66,14 +66,14 @@ class ValueReader {
  public:
   ValueReader(std::string_view text, std::string what);
   plat::ReadStatus Next(FieldRef field);
-  const std::string& error() const { return reader_.error(); }
+  const plat::Error& error() const { return reader_.error(); }
 
  private:
   plat::FreeReader reader_;
 };
 
 // Ends the run with a value that could not be converted.
-[[noreturn]] void StopBadValue(const std::string& error);
+[[noreturn]] void StopBadValue(const plat::Error& error);
 // Reads the first value of `text` into the field, or ends the run; `what` names it.
 void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what);
 

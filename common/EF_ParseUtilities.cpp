@@ -96,10 +96,13 @@ int32_t SplitLine(std::string_view line, std::span<char> keyword, std::span<char
 }
 
 int32_t CountWords(std::string_view line) {
-  const std::string_view work = line.substr(0, std::min(line.size(), kWorkLineLength));
+  return CountWordsOfWholeLine(line.substr(0, std::min(line.size(), kWorkLineLength)));
+}
+
+int32_t CountWordsOfWholeLine(std::string_view line) {
   int32_t count = 0;
   bool inWord = false;
-  for (char c : work) {
+  for (char c : line) {
     if (IsBlankOrTab(c)) {
       inWord = false;
     } else if (!inWord) {

@@ -21,8 +21,12 @@ void StoreField(std::span<char> field, std::string_view value);
 // First word and rest of a keyword line. Returns 0, 1 or 2, the number of parts found;
 // on 0 both fields are left unchanged.
 int32_t SplitLine(std::string_view line, std::span<char> keyword, std::span<char> value);
-// Number of runs of non-blank characters separated by blanks or tabs.
+// Number of runs of non-blank characters separated by blanks or tabs, in the first 98304
+// characters of the line (the length of the working line).
 int32_t CountWords(std::string_view line);
+// The same count over the whole line, however long: for programs that read lines of any
+// length (a table header of 100,000 column names).
+int32_t CountWordsOfWholeLine(std::string_view line);
 // Tabs to blanks within the trimmed length; true if any was replaced.
 bool Detab(std::span<char> line);
 // "/" and the code-28 character to blanks; true only if a "/" was replaced.

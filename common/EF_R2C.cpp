@@ -5,7 +5,7 @@
 
 #include "EF_HeaderValues.h"
 #include "platform/freeform.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 
 using namespace ef_detail;
 
@@ -178,8 +178,9 @@ void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::
 void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat::FreeReader& reader) {
   const int64_t cells = static_cast<int64_t>(xCount) * yCount;
   if (cells > INT32_MAX)
-    plat::Stop({"An r2c grid of " + std::to_string(xCount) + " by " + std::to_string(yCount) + " cells is too large"},
-               "Program aborted in EF_module: grid too large");
+    throw plat::Error(plat::Fault::Limit, reader.name(), reader.line_number(),
+                      "an r2c grid of " + std::to_string(xCount) + " by " + std::to_string(yCount) +
+                          " cells is too large");
   // Blocks are preceded by a comment line when the first data line is one.
   std::string_view first;
   const bool commented = header.attCount > 0 && reader.PeekLine(first) && first.starts_with('#');

@@ -70,8 +70,7 @@ void Fill(BasinRun& run, const std::vector<Subbasin>& rows, int32_t naa) {
 // Builds the network with the console captured; closes the trace and the debug log.
 std::vector<std::string> Build(BasinRun& run) {
   ts::ConsoleCapture console;
-  std::string error;
-  EXPECT_TRUE(run.debug.Open("debug\\make_MOLA_bsn.txt", error)) << error;
+  run.debug.Create("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace);
   bsn::BuildGridNetwork(run);
   run.junk.Close();
   run.debug.Close();
@@ -430,7 +429,7 @@ TEST(MapHeader, UnreadableValuesStopWithAReadError) {
     Fill(run, {{1, -999}}, 1);
     ts::ConsoleCapture console;
     const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
-    EXPECT_EQ(stop.text, "aborted: read error");
+    EXPECT_EQ(stop.text, "read error");
     EXPECT_NE(stop.all().find("basin\\milk.map line 1"), std::string::npos) << stop.all();
     EXPECT_FALSE(f.dir.Exists("basin/junk_GeoData.txt"));
   }
@@ -451,7 +450,7 @@ TEST(MapHeader, MissingFileOrKeywordStopsBeforeTheTrace) {
     const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
     ASSERT_EQ(stop.lines.size(), 1u) << stop.all();
     EXPECT_EQ(stop.lines[0], std::string("the header of basin\\milk.map has no ") + key + " line");
-    EXPECT_EQ(stop.text, "Program aborted in bsn: incomplete map header");
+    EXPECT_EQ(stop.text, "unusable input");
     EXPECT_FALSE(f.dir.Exists("basin/junk_GeoData.txt"));
   }
 
@@ -460,8 +459,8 @@ TEST(MapHeader, MissingFileOrKeywordStopsBeforeTheTrace) {
   Fill(run, {{1, -999}}, 1);
   ts::ConsoleCapture console;
   const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
-  EXPECT_NE(stop.all().find("basin\\milk.map"), std::string::npos) << stop.all();
-  EXPECT_EQ(stop.text, "Program aborted in bsn: no map header");
+  EXPECT_EQ(stop.lines[0], "cannot open basin\\milk.map: the file does not exist");
+  EXPECT_EQ(stop.text, "cannot open");
   EXPECT_FALSE(f.dir.Exists("basin/junk_GeoData.txt"));
   EXPECT_FALSE(f.dir.Exists("basin/milk.map"));
 }
@@ -472,9 +471,9 @@ TEST(MapHeader, ZeroSpacingAndGridSizeAreReportedAndCarriedThrough) {
   Fill(run, {{1, -999}}, 1);
   const auto console = Build(run);
   int warnings = 0;
-  for (const auto& line : console) warnings += line.starts_with(" Warning:");
+  for (const auto& line : console) warnings += line.starts_with("Warning: ");
   EXPECT_EQ(warnings, 2);
-  EXPECT_EQ(console[0], " Warning: XDELTA (:xDelta) = 0 in basin\\milk.map - grid columns are undefined");
+  EXPECT_EQ(console[0], "Warning: XDELTA (:xDelta) = 0 in basin\\milk.map - grid columns are undefined");
   EXPECT_EQ(run.XXX(1), std::numeric_limits<int32_t>::min() + 1);  // infinity has no column
   EXPECT_EQ(run.YYY(1), 1);
   EXPECT_TRUE(std::isinf(run.FRAC(1)));

@@ -38,7 +38,7 @@ class LandClasses : public ::testing::Test {
   void SetUp() override {
     dir_.MakeDir("debug");
     dir_.MakeDir("basin");
-    run_.debug.OpenOrStop("debug\\make_MOLA_bsn.txt", "debug log");
+    run_.debug.Create("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace);
   }
 
   // In-basin rows 1..naa with the given old-class fractions (8 classes); the table has one
@@ -169,7 +169,7 @@ TEST_F(LandClasses, DataLineOrderDoesNotMatter) {
   std::vector<std::vector<float>> fractions;
   for (const auto& lines : {kMappingLines, shuffled}) {
     bsn::BasinRun run;
-    run.debug.OpenOrStop("debug\\make_MOLA_bsn.txt", "debug log");
+    run.debug.Create("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace);
     FillTable(run, table);
     dir_.Write("basin/class_combine.csv", Mapping(lines));
     ts::ConsoleCapture console;
@@ -222,7 +222,7 @@ TEST_F(LandClasses, BadClassCombineFileStops) {
     std::string stop_text;
     std::vector<std::string> expect_in_message;
   };
-  const std::string bad_file = "Program aborted in bsn: basin\\class_combine.csv";
+  const std::string bad_file = "unusable input";
   auto with_line = [](int index, std::string line) {
     std::vector<std::string> lines = kMappingLines;
     lines[index] = std::move(line);
@@ -255,7 +255,7 @@ TEST_F(LandClasses, BadClassCombineFileStops) {
        {"basin\\class_combine.csv line 4", "largest new class number is 2"}},
       // Left out by the first pass, but still among the lines the combination reads.
       {"unreadable line among the first classes_found", true, with_line(1, "lawn and park,x,2,1,a"),
-       "aborted: read error", {"basin\\class_combine.csv line 4"}},
+       "read error", {"basin\\class_combine.csv line 4"}},
       // A line without its new class name takes the name from the next line, so the second
       // reading meets line 5 as a data line, which the first reading left out as unreadable.
       {"second reading meets a new class the first did not count", true,

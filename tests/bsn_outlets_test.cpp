@@ -290,7 +290,7 @@ TEST(InBasinSubset, ValuesTooWideForTheirFieldsStopBeforeAnyFileIsWritten) {
     BasinRun run;
     const plat::StopRequest stop = ts::ExpectStop([&] { RunToSubset(run); });
     EXPECT_NE(stop.all().find(c.message), std::string::npos) << stop.all();
-    EXPECT_EQ(stop.text, "aborted: value too wide for basin\\localGeoData.txt");
+    EXPECT_EQ(stop.text, "unusable input");
     EXPECT_FALSE(dir.Exists("basin/inBasin.xyz"));
     EXPECT_FALSE(dir.Exists("basin/localGeoData.txt"));
   }
@@ -333,19 +333,21 @@ TEST(InBasinSubset, StopsWhenThereIsNoOutletOrTheListsOverflow) {
   std::vector<std::string> many_outlets;
   for (int32_t n = 1; n <= 100; ++n) many_outlets.push_back(std::to_string(n) + " -9999 1 1 1 1 1 1 1 1 1 1 0.5 0.5");
   const DialogueStop cases[] = {
-      {"accepting no outlet", no_outlet, "y\n", nullptr, "data\\GeoData.txt has no outlet", "aborted: no outlet"},
-      {"header only", Table({}), "y\n", nullptr, "data\\GeoData.txt has no outlet", "aborted: no outlet"},
+      {"accepting no outlet", no_outlet, "y\n", nullptr, "data\\GeoData.txt has no outlet", "unusable input"},
+      {"header only", Table({}), "y\n", nullptr, "data\\GeoData.txt has no outlet", "unusable input"},
       {"unmatched subid without an outlet", no_outlet, "n\n5\n", nullptr,
-       "the subid 5 entered matches no row of data\\GeoData.txt", "aborted: no outlet"},
-      {"subid not an integer", one_outlet, "n\n2.5\n", nullptr, "\"2.5\" is not an integer", "aborted: invalid reply"},
-      {"no reply", one_outlet, "\n\n", nullptr, "standard input ended", "aborted: no reply"},
+       "the subid 5 entered matches no row of data\\GeoData.txt", "unusable input"},
+      {"subid not an integer", one_outlet, "n\n2.5\n", nullptr, "\"2.5\" is not an integer", "no usable reply"},
+      {"no reply", one_outlet, "\n\n", nullptr, "standard input ended", "no usable reply"},
       {"100 change entries", one_outlet, "y\n", "title\n100\n", "change_receiving_sws.txt line 2: 100 entries",
-       "aborted: too many changes"},
-      {"change file too short", one_outlet, "y\n", "title\n2\n1\n", "change_receiving_sws.txt", "aborted: read error"},
+       "table full"},
+      {"change file too short", one_outlet, "y\n", "title\n2\n1\n", "change_receiving_sws.txt", "read error"},
+      {"negative change count", one_outlet, "y\n", "title\n-1\n",
+       "change_receiving_sws.txt line 2: the entry count is -1; it cannot be negative", "unusable input"},
       {"100 outlets as change entries", Table(many_outlets), "y\n", nullptr,
        "data\\GeoData.txt: the 100 outlets (without change_receiving_sws.txt each outlet is a change entry) exceed "
        "the 99 entries of the change list; outlet 100 is subbasin 100 (row 100)",
-       "aborted: too many changes"},
+       "table full"},
   };
   for (const DialogueStop& c : cases) {
     SCOPED_TRACE(c.name);

@@ -207,26 +207,36 @@ TEST(SubbasinTable, StopsOnABadHeaderOrValueNamingTheFileLineAndColumn) {
   const std::string good = "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n";
   const BadTableCase cases[] = {
       {"no class column", "subid maindown area longitude latitude elev_mean slope_mean rivlen SLC_2\n" + good,
-       {"data\\GeoData.txt line 1", "\"SLC_1\""}, "aborted: no land-class columns"},
+       {"data\\GeoData.txt line 1", "\"SLC_1\""}, "unusable input"},
       {"upper-case SUBID",
        "SUBID maindown area longitude latitude elev_mean slope_mean rivlen SLC_1\n1 -9999 1 1 1 1 1 1 1\n",
-       {"data\\GeoData.txt line 1", "no column \"subid\"", "\"SUBID\", in another letter case"}, "aborted: missing column"},
+       {"data\\GeoData.txt line 1", "no column \"subid\"", "\"SUBID\", in another letter case"}, "unusable input"},
       {"elevation after the classes",
        "subid maindown area longitude latitude slope_mean rivlen SLC_1 elev_mean\n1 -9999 1 1 1 1 1 1 1\n",
-       {"no column \"elev_mean\"", "read as a class fraction"}, "aborted: missing column"},
+       {"no column \"elev_mean\"", "read as a class fraction"}, "unusable input"},
       {"decimal point in an integer column", kHeader + good + "\n6 7.5 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n",
-       {"data\\GeoData.txt line 4", "column 2 \"maindown\"", "\"7.5\" is not an integer"}, "aborted: read error"},
+       {"data\\GeoData.txt line 4", "column 2 \"maindown\"", "\"7.5\" is not an integer"}, "read error"},
       {"text in a real column", kHeader + good + "6 7 1OO 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n",
-       {"data\\GeoData.txt line 3", "column 3 \"area\"", "\"1OO\" is not a number"}, "aborted: read error"},
+       {"data\\GeoData.txt line 3", "column 3 \"area\"", "\"1OO\" is not a number"}, "read error"},
       {"empty text in an integer column", kHeader + "6 '' 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n",
        {"data\\GeoData.txt line 2", "column 2 \"maindown\"", "an empty value is not an integer"},
-       "aborted: read error"},
+       "read error"},
       {"text in a class column", kHeader + "6 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 x\n",
-       {"data\\GeoData.txt line 2", "column 14 \"SLC_2\"", "\"x\""}, "aborted: read error"},
+       {"data\\GeoData.txt line 2", "column 14 \"SLC_2\"", "\"x\""}, "read error"},
+      // A slash ends a row early and two commas leave a value empty: the columns after it
+      // would keep the text of the row before.
+      {"a slash in a cell", kHeader + good + "6 7 10/0 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n",
+       {"read error in data\\GeoData.txt line 3, column 4 \"longitude\" (row 2): \"10/0\" holds a slash, which ended "
+        "the row before this value"},
+       "read error"},
+      {"two commas", kHeader + "6,7,,1.5,2.5,1,2,3,10,0.1,-5,20,0.25,0.75\n",
+       {"read error in data\\GeoData.txt line 2, column 3 \"area\" (row 1): two commas in a row leave this value "
+        "empty"},
+       "read error"},
       // The short row takes its last value from the next line and skips the rest of it, so
       // the last row runs into the end of the file.
       {"short row", kHeader + "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25\n" + good,
-       {"data\\GeoData.txt", "ended after line 3", "row 2 of 2"}, "aborted: read error"},
+       {"data\\GeoData.txt", "ended after line 3", "row 2 of 2"}, "read error"},
   };
   for (const BadTableCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +247,25 @@ TEST(SubbasinTable, StopsOnABadHeaderOrValueNamingTheFileLineAndColumn) {
     for (const std::string& part : c.parts) EXPECT_NE(stop.all().find(part), std::string::npos) << stop.all();
     EXPECT_EQ(stop.text, c.stop_text);
   }
+}
+
+TEST(SubbasinTable, AHeaderOfAnyLengthIsReadWhole) {
+  // 4,015 columns: a header of some 40,000 characters, past the 32,768 that used to be read.
+  std::string header = "subid maindown area longitude latitude elev_mean slope_mean rivlen";
+  std::string row = "1 -9999 1 1 1 1 1 1";
+  for (int k = 1; k <= 4007; ++k) {
+    header += " SLC_" + std::to_string(k) + "_part";
+    row += k == 4007 ? " 0.75" : " 0";
+  }
+  ASSERT_GT(header.size(), 40000u);
+  ts::TempFolder dir;
+  ts::ConsoleCapture console;
+  BasinRun run;
+  ReadTable(dir, run, header + "\n" + row + "\n");
+  EXPECT_EQ(run.ncol, 4015);
+  EXPECT_EQ(run.nslc, 4007);
+  EXPECT_EQ(run.COLNAME(4015).str(), "SLC_4007_part");
+  EXPECT_EQ(run.SLC(1, 4007), 0.75f);
 }
 
 TEST(SubbasinTable, AcceptsAThousandOutletsAndStopsAtTheNext) {
@@ -254,7 +283,7 @@ TEST(SubbasinTable, AcceptsAThousandOutletsAndStopsAtTheNext) {
     } else {
       const plat::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, table); });
       EXPECT_NE(stop.all().find("data\\GeoData.txt line 1002: subbasin 1001"), std::string::npos) << stop.all();
-      EXPECT_EQ(stop.text, "aborted: too many outlets");
+      EXPECT_EQ(stop.text, "table full");
     }
   }
 }

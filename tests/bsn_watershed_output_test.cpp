@@ -175,8 +175,7 @@ TEST(WatershedTable, ClosesTheSearchTrace) {
   Folder f;
   BasinRun run;
   Fill(run, {}, {0.0f});
-  std::string error;
-  ASSERT_TRUE(run.junk.Open("basin\\junk_GeoData.txt", error)) << error;
+  run.junk.Create("basin\\junk_GeoData.txt", plat::FileRole::Trace);
   run.junk.Line(" #####");
   WriteTable(f, run);
   EXPECT_FALSE(run.junk.is_open());
@@ -274,8 +273,7 @@ TEST(PointData, WholeFileAtTheGridCentre) {
   run.ZONE = "14";
   std::vector<std::string> console;
   RunTemplates(run, &console);
-  EXPECT_EQ(console, (std::vector<std::string>{" qxo_spec.new  written", " new.pdl  written", " ",
-                                               " Please rename for target watershed", " Normal ending"}));
+  EXPECT_EQ(console, (std::vector<std::string>{" qxo_spec.new  written", " new.pdl  written"}));
   EXPECT_EQ(run.ZONE.view(), "00        ");
   EXPECT_EQ(f.dir.Read("basin/new.pdl"),
             "#\n"

@@ -8,6 +8,7 @@
 
 #include "EF_Module.h"
 #include "ensim_host.h"
+#include "platform/run.h"
 #include "test_support.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(EventNumbers, ValueThatIsNoWholeNumberStopsTheRun) {
   for (const char* line : {":year 2004.5", ":year two", ":precipscalefactor 1.5x"}) {
     EventParam e;
     plat::StopRequest stop = ts::ExpectStop([&] { Offer(e, line); });
-    EXPECT_EQ(stop.text, "Program aborted in EF_module: input conversion error") << line;
+    EXPECT_EQ(stop.text, "read error") << line;
   }
 }
 
@@ -286,10 +287,12 @@ TEST(EventUnknownKeyword, NamesOnlyTheSignificantCharacters) {
 
 TEST(EventUnknownKeyword, ConsoleShowsTheBlockAndThenTheStopText) {
   ts::ConsoleCapture console;
-  plat::RunMain([] {
-    EventParam e;
-    ParseEventParam(e, ":newkeyword", 11, "1");
-  });
+  plat::RunMain(
+      [] {
+        EventParam e;
+        ParseEventParam(e, ":newkeyword", 11, "1");
+      },
+      ts::kKindTexts);
   const std::vector<std::string> lines = console.lines();
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[1], " :newkeyword");

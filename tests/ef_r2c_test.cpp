@@ -9,6 +9,7 @@
 
 #include "EF_Module.h"
 #include "ensim_host.h"
+#include "platform/run.h"
 #include "test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ int32_t Offer(ParseFn<R> parse, std::type_identity_t<R>& header, std::string_vie
   return r;
 }
 
-constexpr const char* kConversionStop = "Program aborted in EF_module: input conversion error";
+constexpr const char* kConversionStop = "read error";
 
 // ---------------------------------------------------------------- keywords and values
 
@@ -383,10 +384,12 @@ TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
   // RunMain writes the same lines, the stop text last, to the console; without a log set,
   // that is the only place they go.
   ts::ConsoleCapture console;
-  plat::RunMain([] {
-    TimeStamp s{2003, 12, 31, 23, 0, 0, 0};
-    ParseTimeStamp(s, "2004/13x/01 00:00");
-  });
+  plat::RunMain(
+      [] {
+        TimeStamp s{2003, 12, 31, 23, 0, 0, 0};
+        ParseTimeStamp(s, "2004/13x/01 00:00");
+      },
+      ts::kKindTexts);
   EXPECT_EQ(console.lines(), (std::vector<std::string>{" Invalid time stamp in an r2c file",
                                                         " Last valid: 2004 12 31",
                                                         "Program aborted in EF_module @ 1434"}));
@@ -479,8 +482,7 @@ TEST(LoadAttributeData, FromTheHostsOwnReaderAfterTheHeader) {
   ts::TempFolder dir;
   dir.Write("basin/rain.r2c", ":AttributeName 1 rain\r\n:EndHeader\r\n# block 1\r\n1 2 3\r\n4 5 6\r\nafter\r\n");
   plat::FreeReader reader;
-  std::string err;
-  ASSERT_TRUE(reader.Open("basin\\rain.r2c", plat::OpenMode::MustExist, err)) << err;
+  reader.Open("basin\\rain.r2c", plat::OpenMode::MustExist);
   std::string_view line;
   do {
     ASSERT_TRUE(reader.ReadLine(line));

@@ -40,8 +40,7 @@ struct HeaderRead {
 HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(ts::KeywordLine&)>& offer) {
   HeaderRead read;
   plat::FreeReader in;
-  std::string error;
-  EXPECT_TRUE(in.Open(file, plat::OpenMode::MustExist, error)) << error;
+  in.Open(file, plat::OpenMode::MustExist);
   std::string_view raw;
   while (in.ReadLine(raw)) {
     std::string line(raw);
@@ -244,8 +243,7 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
 
     // The data lines are the rows of that year, nothing more.
     plat::FreeReader in;
-    std::string error;
-    ASSERT_TRUE(in.Open(y.file, plat::OpenMode::MustExist, error)) << error;
+    in.Open(y.file, plat::OpenMode::MustExist);
     EXPECT_EQ(CountDataLinesAfterHeader(in), y.rows);
 
     // After the header, each line carries the gauges' values of one row of the year, in order.

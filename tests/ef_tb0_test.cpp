@@ -183,7 +183,7 @@ TEST(TB0FileType, TypeMustBeLowerCaseTb0) {
 TEST(TB0Keywords, ValueThatDoesNotConvertStopsTheRun) {
   FlowParam h;
   plat::StopRequest stop = ts::ExpectStop([&] { Offer<FlowParam>(ParseFlowParam, h, ":DeltaT 1.5"); });
-  EXPECT_EQ(stop.text, "Program aborted in EF_module: input conversion error");
+  EXPECT_EQ(stop.text, "read error");
 }
 
 // ---------------------------------------------------------------- column keywords
@@ -287,7 +287,7 @@ TEST(TB0Columns, ValueThatDoesNotConvertStopsTheRun) {
   for (const char* line : {":ColumnLocationX 1 two 3", ":Coeff1 0.1 x"}) {
     ResvColumnMetaData c;
     plat::StopRequest stop = ts::ExpectStop([&] { Offer<ResvColumnMetaData>(ParseResvColumnMetaData, c, line); });
-    EXPECT_EQ(stop.text, "Program aborted in EF_module: input conversion error") << line;
+    EXPECT_EQ(stop.text, "read error") << line;
   }
 }
 
@@ -320,7 +320,7 @@ TEST(GoToStartOfData, WorksOnAnOpenFileReader) {
   ts::TempFolder folder;
   folder.Write("raing/19950101_rag.tb0", RagFile());
   plat::FreeReader unit;
-  unit.OpenOrStop("raing\\19950101_rag.tb0", plat::OpenMode::MustExist, "test");
+  unit.Open("raing\\19950101_rag.tb0", plat::OpenMode::MustExist);
   GoToStartOfData(unit);
   float first[3];
   unit.Read(first[0], first[1], first[2]);

@@ -1,6 +1,9 @@
 // The free-form reader: record boundaries, separators, texts, numbers and read errors.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -137,12 +140,12 @@ TEST(FreeReader, ReadErrorsNameFileLineAndText) {
   int32_t a, b;
   m.r.Read(a, b);
   EXPECT_EQ(m.r.TryRead(a, b), ReadStatus::Error);
-  EXPECT_EQ(m.r.error(), "read error in data\\t.txt line 3: \"1.5\" is not an integer");
+  EXPECT_EQ(m.r.error().message(), "read error in data\\t.txt line 3: \"1.5\" is not an integer");
 
   MemReader e("1 2\n3\n");
   e.r.Read(a, b);
   EXPECT_EQ(e.r.TryRead(a, b), ReadStatus::End);
-  EXPECT_EQ(e.r.error(), "read error in data\\t.txt: the input ended after line 2 before all values were read");
+  EXPECT_EQ(e.r.error().message(), "read error in data\\t.txt: the input ended after line 2 before all values were read");
   EXPECT_EQ(plat::IoStatusNumber(ReadStatus::End), -1);
   EXPECT_GT(plat::IoStatusNumber(ReadStatus::Error), 0);
 
@@ -153,12 +156,61 @@ TEST(FreeReader, ReadErrorsNameFileLineAndText) {
   EXPECT_EQ(stop.lines[0], "read error in data\\t.txt line 1: \"x\" is not an integer");
 }
 
+TEST(FreeReader, TablesRefuseValuesThatASlashOrTwoCommasLeaveUnread) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1 2 3\n4 15/00 6\n", "read error in data\\t.txt line 2: \"15/00\" holds a slash, which ended the row before this value"},
+      {"1 2 3\n4,,6\n", "read error in data\\t.txt line 2: two commas in a row leave this value empty"},
+      {"1 2 3\n4 5 /\n", "read error in data\\t.txt line 2: \"/\" holds a slash, which ended the row before this value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    MemReader m(c.text);
+    m.r.RefuseNullValues(true);
+    int32_t a = 0, b = 0, d = 0;
+    m.r.Read(a, b, d);
+    EXPECT_EQ(m.r.TryRead(a, b, d), ReadStatus::Error);
+    EXPECT_EQ(m.r.error().message(), c.message);
+  }
+  // Without the refusal they are null values: the variables keep what they held.
+  MemReader m("4 15/00 6\n");
+  int32_t a = 0, b = 0, d = 7;
+  EXPECT_EQ(m.r.TryRead(a, b, d), ReadStatus::Ok);
+  EXPECT_EQ(d, 7);
+}
+
+TEST(FreeReader, CarriageReturnsInsideALineAndUnreadableFilesStop) {
+  ts::TempFolder dir;
+  // Old Mac line ends: the whole file would read as one line.
+  dir.Write("data/Pobs.txt", "DATE 1 2\r1995-01-01 1 2\r1995-01-02 3 4\r");
+  FreeReader r;
+  r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+  std::string_view line;
+  plat::StopRequest stop = ts::ExpectStop([&] { r.ReadLine(line); });
+  ASSERT_FALSE(stop.lines.empty());
+  EXPECT_NE(stop.lines[0].find("data\\Pobs.txt line 1"), std::string::npos) << stop.lines[0];
+  EXPECT_NE(stop.lines[0].find("CR line ends"), std::string::npos) << stop.lines[0];
+
+  // A read that fails (not the end of the file) names the file and the system's reason.
+  dir.Write("data/GeoData.txt", "1 2\n3 4\n");
+  ts::IoFailure broken("data\\GeoData.txt", plat::testing::IoStep::Read, EIO);
+  stop = ts::ExpectStop([&] {
+    FreeReader g;
+    g.Open("data\\GeoData.txt", plat::OpenMode::MustExist);
+    g.ReadLine(line);
+  });
+  ASSERT_FALSE(stop.lines.empty());
+  EXPECT_EQ(stop.lines[0], "read error in data\\GeoData.txt: the file cannot be read: " +
+                               std::generic_category().message(EIO));
+}
+
 TEST(FreeReader, FilesLinesByteOrderMarkAndRewind) {
   ts::TempFolder dir;
   dir.Write("data/GeoData.txt", "\xEF\xBB\xBFSUBID AREA\r\n1 2.5\r\n\r\n2 3.5");  // no final line end
   FreeReader r;
-  std::string err;
-  ASSERT_TRUE(r.Open("DATA\\geodata.TXT", plat::OpenMode::MustExist, err)) << err;
+  r.Open("DATA\\geodata.TXT", plat::OpenMode::MustExist);
   std::string_view line;
   ASSERT_TRUE(r.ReadLine(line));
   EXPECT_EQ(line, "SUBID AREA");
@@ -188,8 +240,7 @@ TEST(FreeReader, LongLinesAcrossBlocks) {
   for (int i = 0; i < 200000; ++i) text += std::to_string(i) + " 0.5\n";
   dir.Write("big.txt", text);
   FreeReader r;
-  std::string err;
-  ASSERT_TRUE(r.Open("big.txt", plat::OpenMode::MustExist, err)) << err;
+  r.Open("big.txt", plat::OpenMode::MustExist);
   std::string_view line;
   ASSERT_TRUE(r.ReadLine(line));
   EXPECT_EQ(line.size(), longline.size());
@@ -236,13 +287,14 @@ TEST(FreeReader, DoubleValues) {
 TEST(FreeReader, OpenModes) {
   ts::TempFolder dir;
   FreeReader r;
-  std::string err;
-  EXPECT_FALSE(r.Open("data\\Pobs.txt", plat::OpenMode::CreateIfAbsent, err));  // no data folder
-  EXPECT_NE(err.find("data"), std::string::npos) << err;
+  std::optional<plat::Error> err = r.TryOpen("data\\Pobs.txt", plat::OpenMode::CreateIfAbsent);  // no data folder
+  ASSERT_TRUE(err);
+  EXPECT_NE(err->message().find("data"), std::string::npos) << err->message();
   dir.MakeDir("data");
-  EXPECT_FALSE(r.Open("data\\Pobs.txt", plat::OpenMode::MustExist, err));
-  EXPECT_EQ(err, "cannot open data\\Pobs.txt: the file does not exist");
-  ASSERT_TRUE(r.Open("data\\Pobs.txt", plat::OpenMode::CreateIfAbsent, err)) << err;
+  err = r.TryOpen("data\\Pobs.txt", plat::OpenMode::MustExist);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err->message(), "cannot open data\\Pobs.txt: the file does not exist");
+  r.Open("data\\Pobs.txt", plat::OpenMode::CreateIfAbsent);
   EXPECT_TRUE(dir.Exists("data/Pobs.txt"));
   std::string_view line;
   EXPECT_FALSE(r.ReadLine(line));

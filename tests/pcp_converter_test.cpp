@@ -159,6 +159,8 @@ TEST_F(ThreeYears, ConsoleStationFileAndTrace) {
       " Start date:  1995-03-15  ",
       "          yyyy,     mm,     dd,     yyyyLast",
       " 1995 3 15 1997",
+      "Warning: data\\Pobs.txt line 2: the first day row is dated \"1995-03-15\", but its year file says it starts on "
+      "1 January (:StartDate); its rows begin on the first row's date",
       " # subwatersheds = 4",
       " Last line - subwatersheds:  4 103" + std::string(9, ' '),
       "  long(k)          lati(k)               j sbName(k)      gMatch(l)",
@@ -369,42 +371,59 @@ TEST(PcpFailures, StopsWithTheirMessages) {
     const char* subbasins;      // nullptr: no basin\localGeoData.txt
     bool raing;
     std::vector<std::string> lines;  // message lines (a prefix of the last one is enough)
-    const char* text;
+    std::string text;
   };
   const char* const ok = "DATE 1\n1995-01-01 1\n";
   const char* const sb = "1 0 0 1 1\n";
+  const std::string read = "Program aborted in Mola-QX_Q: read error";
+  const std::string input = "Program aborted in Mola-QX_Q: unusable input";
   std::vector<Case> cases = {
       {"empty table", "", sb, true, {"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef"},
       {"no table", nullptr, sb, true, {"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef"},
       {"header only", "DATE 1 2\n", sb, true,
-       {"data\\Pobs.txt has no day rows: the file ends after its header line (line 1)"}, pcp::kAborted},
+       {"data\\Pobs.txt line 1: the file ends after its header line: it has no day rows"}, input},
       {"not a number", "DATE 1 2\n1995-01-01 1 2\n1995-01-02 3 x4\n", sb, true,
-       {"read error in data\\Pobs.txt line 3: \"x4\" is not a number (day row 2 of 2)"}, pcp::kAborted},
+       {"read error in data\\Pobs.txt line 3, day row 2 of 2: \"x4\" is not a number"}, read},
       {"blank last line", "DATE 1\n1995-01-01 1\n\n", sb, true,
-       {"read error in data\\Pobs.txt: the input ended after line 3 before all values were read (day row 2 of 2)"},
-       pcp::kAborted},
+       {"read error in data\\Pobs.txt, day row 2 of 2: the input ended after line 3 before all values were read"},
+       read},
+      {"a slash ends a row", "DATE 1 2\n1995-01-01 1 2\n1995-01-02 3/5 4\n", sb, true,
+       {"read error in data\\Pobs.txt line 3, day row 2 of 2: \"3/5\" holds a slash, which ended the row before "
+        "this value"},
+       read},
+      {"a date with slashes", "DATE 1\n1995/01/01 1\n", sb, true,
+       {"read error in data\\Pobs.txt line 2, day row 1 of 1: \"1995/01/01\" holds a slash"}, read},
+      {"two commas", "DATE 1 2\n1995-01-01,1,,2\n", sb, true,
+       {"read error in data\\Pobs.txt line 2, day row 1 of 1: two commas in a row leave this value empty"}, read},
+      {"old Mac line ends", "DATE 1\r1995-01-01 1\r", sb, true,
+       {"read error in data\\Pobs.txt line 1: the line holds a carriage return (CR) before its end"}, read},
+      {"control characters in a cell", "DATE 1\n1995-01-01 1\x01\x1b" "2\n", sb, true,
+       {"read error in data\\Pobs.txt line 2, day row 1 of 1: \"1\\x01\\x1b2\" is not a number"}, read},
       {"first year not digits", "DATE 1\n95-01-01 1\n1996-01-01 1\n", sb, true,
-       {"data\\Pobs.txt line 2: the date \"95-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
+       {"read error in data\\Pobs.txt line 2, day row 1 of 2: the date \"95-01-01\" does not begin with a "
+        "four-digit year"},
+       read},
       {"month not digits", "DATE 1\n1995-1-01 1\n", sb, true,
-       {"data\\Pobs.txt line 2: the date \"1995-1-01\" has no two-digit month and day in characters 6-7 and 9-10"},
-       pcp::kAborted},
+       {"read error in data\\Pobs.txt line 2, day row 1 of 1: the date \"1995-1-01\" has no two-digit month and day "
+        "in characters 6-7 and 9-10"},
+       read},
       {"last year not digits", "DATE 1\n1995-01-01 1\n199x-01-01 1\n", sb, true,
-       {"data\\Pobs.txt line 3: the date \"199x-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
+       {"read error in data\\Pobs.txt line 3, day row 2 of 2: the date \"199x-01-01\" does not begin"}, read},
       // The last year is read before the first month and day.
       {"last year and first month not digits", "DATE 1\n1995-1-01 1\n199x-01-01 1\n", sb, true,
-       {"data\\Pobs.txt line 3: the date \"199x-01-01\" does not begin with a four-digit year"}, pcp::kAborted},
-      {"no subbasin file", ok, nullptr, true,
-       {"cannot open basin\\localGeodata.txt: the file does not exist"}, pcp::kAborted},
+       {"read error in data\\Pobs.txt line 3, day row 2 of 2: the date \"199x-01-01\" does not begin"}, read},
+      {"no subbasin file", ok, nullptr, true, {"cannot open basin\\localGeodata.txt: the file does not exist"},
+       "Program aborted in Mola-QX_Q: cannot open input"},
       {"empty subbasin file", ok, "", true,
-       {"basin\\localGeodata.txt is empty: it lists no subbasin for the columns of data\\Pobs.txt"}, pcp::kAborted},
+       {"basin\\localGeodata.txt: the file is empty: it lists no subbasin for the columns of data\\Pobs.txt"}, input},
       {"subbasin longitude not a number", ok, "1 0 0 1 1\n2 0 0 E5 1\n", true,
-       {"read error in basin\\localGeodata.txt line 2: \"E5\" is not a number (subbasin 2 of 2)"}, pcp::kAborted},
+       {"read error in basin\\localGeodata.txt line 2, subbasin 2 of 2: \"E5\" is not a number"}, read},
       {"subbasin file with a blank last line", ok, "1 0 0 1 1\n\n", true,
-       {"read error in basin\\localGeodata.txt: the input ended after line 2 before all values were read "
-        "(subbasin 2 of 2)"},
-       pcp::kAborted},
+       {"read error in basin\\localGeodata.txt, subbasin 2 of 2: the input ended after line 2 before all values "
+        "were read"},
+       read},
       {"no raing folder", ok, sb, false, {"cannot create raing\\19950101_rag.tb0: the folder raing does not exist"},
-       pcp::kAborted},
+       "Program aborted in Mola-QX_Q: cannot create output"},
   };
   // A header past the line buffer would lose its last columns: refused.
   std::string wide = "DATE";
@@ -412,7 +431,7 @@ TEST(PcpFailures, StopsWithTheirMessages) {
   wide += "\n1995-01-01 1\n";
   cases.push_back({"header wider than the line buffer", wide.c_str(), sb, true,
                    {"data\\Pobs.txt line 1: the header line is 104004 characters long; at most 98304 are read"},
-                   pcp::kAborted});
+                   "Program aborted in Mola-QX_Q: table full"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ts::TempFolder dir;
@@ -423,7 +442,7 @@ TEST(PcpFailures, StopsWithTheirMessages) {
     if (c.subbasins) dir.Write("basin/localGeoData.txt", c.subbasins);
     ts::ConsoleCapture console;
     pcp::PcpRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); });
+    const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
     ASSERT_EQ(stop.lines.size(), c.lines.size()) << stop.all();
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       EXPECT_EQ(stop.lines[i].substr(0, c.lines[i].size()), c.lines[i]) << stop.all();
@@ -437,6 +456,7 @@ TEST(PcpFailures, StopsWithTheirMessages) {
 
 TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
   Workspace ws;
+  ws.dir.Write("raing/19950101_rag.tb0", "an earlier run's file\n");
   ws.Pobs(
       "DATE 1\n"
       "1995-12-30 1\n"
@@ -449,11 +469,12 @@ TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
   ts::ConsoleCapture console;
   pcp::PcpRun run;
   const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
-  EXPECT_EQ(stop.lines, std::vector<std::string>{
-                            "data\\Pobs.txt line 5: the date \"19x6-01-02\" does not begin with a four-digit year"});
-  // The file being written keeps its rows before the bad one; no later year is begun.
-  EXPECT_EQ(DataRows(ws.Lines("raing/19950101_rag.tb0")),
-            (std::vector<std::string>{std::string(20, ' ') + Cell(1), std::string(20, ' ') + Cell(3)}));
+  EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in data\\Pobs.txt line 5, day row 4 of 6: the date "
+                                                 "\"19x6-01-02\" does not begin with a four-digit year"});
+  // The file being written is left unfinished: the old file stays as it was, and no later
+  // year is begun.
+  EXPECT_EQ(ws.dir.Read("raing/19950101_rag.tb0"), "an earlier run's file\n");
+  EXPECT_FALSE(ws.dir.Exists("raing/19950101_rag.tb0.part"));
   EXPECT_FALSE(ws.dir.Exists("raing/19960101_rag.tb0"));
   EXPECT_TRUE(ws.dir.Exists("pcp_station_location.xyz"));
 }

@@ -1,11 +1,15 @@
 // Paths matched without regard to case, output files, the console dialogue and stops.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/native_file.h"
 #include "platform/paths.h"
+#include "platform/run.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -25,62 +29,113 @@ TEST(Paths, ResolveWithoutRegardToCase) {
       {"pcp_station_location.xyz", "pcp_station_location.xyz"},
   };
   for (const auto& c : cases) {
-    fs::path p;
-    std::string err;
-    ASSERT_TRUE(plat::ResolvePath(c.name, p, err)) << c.name << ": " << err;
-    EXPECT_EQ(p, dir / c.expected) << c.name;
+    const plat::ResolvedPath r = plat::ResolvePath(c.name);
+    ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
+    EXPECT_EQ(r.path, dir / c.expected) << c.name;
   }
+  // A folder listing is kept while the folder is unchanged: an entry made since is found.
+  plat::OutFile extra;
+  extra.Create("BASIN\\Extra.txt", plat::FileRole::Result);
+  extra.Close();
+  EXPECT_EQ(plat::ResolvePath("basin\\extra.TXT").path, dir / "Basin/Extra.txt");
 }
 
-TEST(Paths, MissingFolderIsAnErrorAndCaseTwinsStop) {
+TEST(Paths, MissingFolderAndCaseTwinsAreErrors) {
   ts::TempFolder dir;
-  fs::path p;
-  std::string err;
-  EXPECT_FALSE(plat::ResolvePath("raing\\19950101_rag.tb0", p, err));
-  EXPECT_NE(err.find("raing"), std::string::npos) << err;
+  plat::ResolvedPath r = plat::ResolvePath("raing\\19950101_rag.tb0");
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("raing"), std::string::npos) << r.error;
   dir.Write("raing", "a file, not a folder");
-  EXPECT_FALSE(plat::ResolvePath("raing\\19950101_rag.tb0", p, err));
+  EXPECT_FALSE(plat::ResolvePath("raing\\19950101_rag.tb0").ok());
 
   dir.Write("data/GeoData.txt", "1");
   dir.Write("data/geodata.TXT", "2");
-  plat::StopRequest stop = ts::ExpectStop([&] { plat::ResolvePath("data\\GeoData.txt", p, err); });
-  EXPECT_NE(stop.all().find("GeoData.txt"), std::string::npos) << stop.all();
-  EXPECT_NE(stop.all().find("geodata.TXT"), std::string::npos) << stop.all();
+  r = plat::ResolvePath("data\\GeoData.txt");
+  EXPECT_FALSE(r.ok());
+  EXPECT_NE(r.error.find("GeoData.txt"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("geodata.TXT"), std::string::npos) << r.error;
 }
 
-TEST(OutFile, ReplacesTheEntryOfAnyCaseAndKeepsWhatWasWrittenBeforeAStop) {
+TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
   ts::TempFolder dir;
   dir.Write("basin/LOCALGEODATA.txt", "old content\n");
   {
     plat::OutFile f;
-    f.OpenOrStop("basin\\localGeoData.txt", "aborted");
+    f.Create("basin\\localGeoData.txt", plat::FileRole::Result);
     f.Line("new");
+    f.Flush();
+    // Until it is closed, the file is written under a temporary name; the old one stays.
+    EXPECT_EQ(dir.Read("basin/LOCALGEODATA.txt"), "old content\n");
+    f.Close();
   }
   EXPECT_EQ(dir.Read("basin/LOCALGEODATA.txt"), "new\n");
-  EXPECT_FALSE(dir.Exists("basin/localGeoData.txt") && dir.Read("basin/localGeoData.txt") != "new\n");
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "basin")) ++entries;
   EXPECT_EQ(entries, 1);
 
-  // A stop unwinds through the file: its lines are flushed and it is closed.
+  // A stop before the close leaves the old file and no temporary file; a trace keeps what
+  // was written to it.
   plat::StopRequest stop = ts::ExpectStop([&] {
-    plat::OutFile f;
-    f.OpenOrStop("log.txt", "aborted");
-    f.Line("line 1");
-    f.buffer() += "line 2";
-    f.EndLine();
+    plat::OutFile result, trace;
+    result.Create("basin\\localGeoData.txt", plat::FileRole::Result);
+    trace.Create("log.txt", plat::FileRole::Trace);
+    result.Line("half");
+    result.Flush();
+    trace.Line("line 1");
+    trace.buffer() += "line 2";
+    trace.EndLine();
     plat::Stop({"something failed"}, "aborted @ 1");
   });
   EXPECT_EQ(stop.text, "aborted @ 1");
+  EXPECT_EQ(dir.Read("basin/LOCALGEODATA.txt"), "new\n");
+  EXPECT_FALSE(dir.Exists("basin/LOCALGEODATA.txt.part"));
   EXPECT_EQ(dir.Read("log.txt"), "line 1\nline 2\n");
 
   stop = ts::ExpectStop([&] {
     plat::OutFile f;
-    f.OpenOrStop("nofolder\\x.txt", "aborted @ 9");
+    f.Create("nofolder\\x.txt", plat::FileRole::Result);
   });
-  EXPECT_EQ(stop.text, "aborted @ 9");
+  EXPECT_EQ(stop.text, "cannot create");
   ASSERT_EQ(stop.lines.size(), 1u);
-  EXPECT_NE(stop.lines[0].find("nofolder"), std::string::npos);
+  EXPECT_NE(stop.lines[0].find("cannot create nofolder\\x.txt"), std::string::npos) << stop.lines[0];
+}
+
+TEST(OutFile, AFailedWriteOrCloseStopsNamingTheFileAndLeavesNoPart) {
+  for (const plat::testing::IoStep step : {plat::testing::IoStep::Write, plat::testing::IoStep::Close}) {
+    for (const plat::FileRole role : {plat::FileRole::Result, plat::FileRole::Trace}) {
+      ts::TempFolder dir;
+      dir.Write("basin/out.txt", "old\n");
+      ts::IoFailure full("basin\\out.txt", step, ENOSPC);
+      const plat::StopRequest stop = ts::ExpectStop([&] {
+        plat::OutFile f;
+        f.Create("basin\\out.txt", role);
+        f.Line("new");
+        f.Close();
+      });
+      EXPECT_EQ(stop.text, "write error");
+      ASSERT_FALSE(stop.lines.empty());
+      EXPECT_EQ(stop.lines[0], "cannot write basin\\out.txt: " + std::generic_category().message(ENOSPC));
+      EXPECT_FALSE(dir.Exists("basin/out.txt.part"));
+      if (role == plat::FileRole::Result) {
+        EXPECT_EQ(dir.Read("basin/out.txt"), "old\n");
+      }
+    }
+  }
+}
+
+TEST(OutFile, ManyFilesInOneFolderCostLinearTime) {
+  // Each name is resolved against a kept listing of the folder: with a listing made anew
+  // for each name, the resolutions alone would cost time quadratic in the file count.
+  ts::TempFolder dir;
+  dir.MakeDir("raing");
+  for (int i = 0; i < 3000; ++i) {
+    plat::OutFile f;
+    f.Create("raing\\" + std::to_string(i) + "_rag.tb0", plat::FileRole::Result);
+    f.Close();
+  }
+  std::size_t listed = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "raing")) ++listed;
+  EXPECT_EQ(listed, 3000u);
 }
 
 TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {
@@ -132,12 +187,21 @@ void FailingBody() { throw std::runtime_error("disk gone"); }
 
 TEST(Stop, RunMainWritesTheStopTextLastAndReturnsNonZero) {
   ts::ConsoleCapture con;
-  EXPECT_EQ(plat::RunMain(StoppingBody), 1);
+  EXPECT_EQ(plat::RunMain(StoppingBody, ts::kKindTexts), 1);
   EXPECT_EQ(con.output(), " working\n Unable to open debug\\make_MOLA_bsn.txt\nmake_MOLA_bsn aborted @ 49\n");
   ts::ConsoleCapture con2;
-  EXPECT_EQ(plat::RunMain(NormalBody), 0);
+  EXPECT_EQ(plat::RunMain(NormalBody, ts::kKindTexts), 0);
   EXPECT_EQ(con2.output(), " done\n");
   ts::ConsoleCapture con3;
-  EXPECT_EQ(plat::RunMain(FailingBody), 1);
-  EXPECT_EQ(con3.output(), " unexpected failure: disk gone\naborted\n");
+  EXPECT_EQ(plat::RunMain(FailingBody, ts::kKindTexts), 1);
+  EXPECT_EQ(con3.output(), " unexpected failure: disk gone\nunexpected failure\n");
+  // A located error: its message and notes, then the text the table gives for its kind.
+  ts::ConsoleCapture con4;
+  const int status = plat::RunMain(
+      [] {
+        throw plat::Error(plat::Fault::Read, "data\\t.txt", 3, "is not a number").At("column 2").Found("x\x01");
+      },
+      ts::kKindTexts);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(con4.output(), " read error in data\\t.txt line 3, column 2: \"x\\x01\" is not a number\nread error\n");
 }

@@ -14,6 +14,10 @@ namespace bsn {
 using plat::Array1;
 using plat::Array2;
 
+// Receiving subids with a meaning of their own.
+inline constexpr int32_t kOutletMark = -9999;     // an outlet
+inline constexpr int32_t kReplacedOutlet = 9999;  // a former outlet that the user replaced
+
 struct BasinRun {
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
   plat::OutFile debug;

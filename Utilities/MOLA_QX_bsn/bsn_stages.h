@@ -3,6 +3,7 @@
 #pragma once
 
 #include "basin_run.h"
+#include "platform/error.h"
 
 namespace bsn {
 
@@ -23,8 +24,19 @@ void AdjustImperviousAndWetland(BasinRun& run);
 void BuildGridNetwork(BasinRun& run);
 // watershed_table.cpp: basin\new_GeoData.txt.
 void WriteWatershedTable(BasinRun& run);
-// templates.cpp: basin\qxo_spec.new and basin\new.pdl, then "Normal ending".
+// templates.cpp: basin\qxo_spec.new and basin\new.pdl; then the debug log is closed and the
+// run says "Normal ending".
 void WriteTemplates(BasinRun& run);
+void FinishRun(BasinRun& run);
+
+// The last console line of a run that ends with an Error, by its kind.
+inline constexpr plat::StopTexts kStopTexts{
+    {"Program aborted in bsn: read error", "Program aborted in bsn: cannot open input",
+     "Program aborted in bsn: cannot create output", "Program aborted in bsn: write error",
+     "Program aborted in bsn: unusable input", "Program aborted in bsn: table full",
+     "Program aborted in bsn: no usable reply", "Program aborted in bsn: out of memory",
+     "Program aborted in bsn: usage", "Program aborted in bsn: unexpected failure"},
+    {1, 1, 1, 1, 1, 1, 1, 1, 2, 1}};
 
 // The whole run: the stages above in order.
 inline void Convert(BasinRun& run) {
@@ -38,6 +50,7 @@ inline void Convert(BasinRun& run) {
   BuildGridNetwork(run);
   WriteWatershedTable(run);
   WriteTemplates(run);
+  FinishRun(run);
 }
 
 }  // namespace bsn

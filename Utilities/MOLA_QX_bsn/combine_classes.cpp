@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/edit.h"
 #include "platform/freeform.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 #include "bsn_stages.h"
 
 namespace bsn {
@@ -15,21 +15,21 @@ namespace bsn {
 namespace {
 
 constexpr const char* kFileName = "basin\\class_combine.csv";
-constexpr const char* kBadFileStop = "Program aborted in bsn: basin\\class_combine.csv";
 
-std::string Where(int64_t line) { return std::string(kFileName) + " line " + std::to_string(line) + ": "; }
+// A class number or version of the file that cannot be used.
+[[noreturn]] void StopBadContent(int64_t line, std::string what) {
+  throw plat::Error(plat::Fault::Input, kFileName, line, std::move(what));
+}
 
 // Old classes index CLASS_READ (nslc columns), and so do new classes when the combined
 // fractions are copied back into it: both must lie within the classes of the subbasin table.
 void CheckClassNumbers(const BasinRun& run, int64_t line, int32_t old_class, int32_t new_class) {
   if (old_class < 1 || old_class > run.nslc)
-    plat::Stop({Where(line) + "old class " + std::to_string(old_class) + " is outside 1 to " +
-                std::to_string(run.nslc) + ", the land classes of the subbasin table"},
-               kBadFileStop);
+    StopBadContent(line, "old class " + std::to_string(old_class) + " is outside 1 to " + std::to_string(run.nslc) +
+                             ", the land classes of the subbasin table");
   if (new_class > run.nslc)
-    plat::Stop({Where(line) + "new class " + std::to_string(new_class) + " is above " + std::to_string(run.nslc) +
-                ", the number of land classes of the subbasin table"},
-               kBadFileStop);
+    StopBadContent(line, "new class " + std::to_string(new_class) + " is above " + std::to_string(run.nslc) +
+                             ", the number of land classes of the subbasin table");
 }
 
 // One line of the debug log with the values of one grid, each as F8.3.
@@ -82,9 +82,9 @@ void ScanDataLines(BasinRun& run, plat::FreeReader& in) {
   // The impervious and wetland steps work on the last three classes.
   if (run.classcount < 3) {
     if (classcount_line == 0) classcount_line = in.line_number();
-    plat::Stop({Where(classcount_line) + "the largest new class number is " + std::to_string(run.classcount) +
-                "; at least 3 new classes are needed (the wetland is the third class from the end)"},
-               kBadFileStop);
+    StopBadContent(classcount_line, "the largest new class number is " + std::to_string(run.classcount) +
+                                        "; at least 3 new classes are needed (the wetland is the third class "
+                                        "from the end)");
   }
 }
 
@@ -92,8 +92,7 @@ void ScanDataLines(BasinRun& run, plat::FreeReader& in) {
 
 void CombineLandClasses(BasinRun& run) {
   plat::FreeReader in;
-  std::string error;
-  if (!in.Open(kFileName, plat::OpenMode::MustExist, error))
+  if (in.TryOpen(kFileName, plat::OpenMode::MustExist))
     plat::Stop({"class_combine.csv not found"}, "Program aborted in bsn @ 211");
 
   // Line 1: a label and the version number.
@@ -115,9 +114,8 @@ void CombineLandClasses(BasinRun& run) {
                "Progran aborted in bsn @ 1416");
 
   if (run.CLASS_COMBINE_VERSION != 2)
-    plat::Stop({Where(version_line) + "version " + std::to_string(run.CLASS_COMBINE_VERSION) +
-                " is not defined; only version 2 is"},
-               kBadFileStop);
+    StopBadContent(version_line,
+                   "version " + std::to_string(run.CLASS_COMBINE_VERSION) + " is not defined; only version 2 is");
   plat::Say();
   plat::Say("Version 2 of the class_combine file found");
   ScanDataLines(run, in);
@@ -161,9 +159,9 @@ void CombineLandClasses(BasinRun& run) {
     // A line that lacks its name takes it from the next line, so this reading can meet data
     // lines that the first one read otherwise: a new class it did not count has no column.
     if (i > run.classcount)
-      plat::Stop({Where(in.line_number()) + "new class " + std::to_string(i) + " is above " +
-                  std::to_string(run.classcount) + ", the largest new class of the lines read first"},
-                 kBadFileStop);
+      StopBadContent(in.line_number(), "new class " + std::to_string(i) + " is above " +
+                                           std::to_string(run.classcount) +
+                                           ", the largest new class of the lines read first");
     if (i < 1) continue;
     run.CLASSNAME(i) = name;
     for (int32_t n = 1; n <= ngrids; ++n) run.CLASS_COMB(n, i) = run.CLASS_COMB(n, i) + run.CLASS_READ(n, j);

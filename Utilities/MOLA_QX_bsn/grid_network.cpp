@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,7 +13,8 @@
 
 #include "platform/console.h"
 #include "platform/freeform.h"
-#include "platform/stop.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "bsn_stages.h"
 
 namespace bsn {
@@ -47,11 +49,8 @@ void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& k
     s = reader.TryRead(keyword_word, *key.integer);
   if (s == plat::ReadStatus::Ok) return;
 
-  if (s == plat::ReadStatus::End) {
-    plat::Stop({"read error in " + std::string(kMapFile) + " line " + std::to_string(line_no) + ": no value after " +
-                std::string(key.keyword)},
-               "aborted: read error");
-  }
+  if (s == plat::ReadStatus::End)
+    throw plat::Error(plat::Fault::Read, std::string(kMapFile), line_no, "no value after " + std::string(key.keyword));
   reader.StopOnError();
 }
 
@@ -83,10 +82,8 @@ void ReadMapHeader(BasinRun& run) {
   bool seen[kKeys] = {};
 
   plat::FreeReader map;
-  std::string error;
-  if (!map.Open(kMapFile, plat::OpenMode::MustExist, error))
-    plat::Stop({error, "the map grid is described by the header of " + std::string(kMapFile)},
-               "Program aborted in bsn: no map header");
+  if (std::optional<plat::Error> e = map.TryOpen(kMapFile, plat::OpenMode::MustExist))
+    throw e->Note("the map grid is described by the header of " + std::string(kMapFile));
 
   std::string_view line;
   while (map.ReadLine(line)) {
@@ -107,13 +104,17 @@ void ReadMapHeader(BasinRun& run) {
       missing.push_back("the header of " + std::string(kMapFile) + " has no " + std::string(keys[i].keyword) +
                         " line");
   }
-  if (!missing.empty()) plat::Stop(std::move(missing), "Program aborted in bsn: incomplete map header");
+  if (!missing.empty()) {
+    plat::Error incomplete(plat::Fault::Input, missing.front());
+    for (std::size_t i = 1; i < missing.size(); ++i) incomplete.Note(missing[i]);
+    throw incomplete;
+  }
 
   // A zero spacing or grid size is not refused, but what is divided by it is not usable.
-  if (run.XDELTA == 0.0f) plat::Say("Warning: XDELTA (:xDelta) = 0 in", kMapFile, "- grid columns are undefined");
-  if (run.YDELTA == 0.0f) plat::Say("Warning: YDELTA (:yDelta) = 0 in", kMapFile, "- grid rows are undefined");
+  if (run.XDELTA == 0.0f) plat::Warn("XDELTA (:xDelta) = 0 in " + std::string(kMapFile) + " - grid columns are undefined");
+  if (run.YDELTA == 0.0f) plat::Warn("YDELTA (:yDelta) = 0 in " + std::string(kMapFile) + " - grid rows are undefined");
   if (run.AL == 0.0f)
-    plat::Say("Warning: AL (:NominalGridSize) = 0 in", kMapFile, "- area fractions FRAC are undefined");
+    plat::Warn("AL (:NominalGridSize) = 0 in " + std::string(kMapFile) + " - area fractions FRAC are undefined");
 }
 
 // Truncation toward zero as the processor does it: a value that has no int32 (NaN, infinity,
@@ -192,7 +193,7 @@ void BuildGridNetwork(BasinRun& run) {
   ReadMapHeader(run);
 
   for (int32_t n = 1; n <= run.nlines; ++n) run.DRAREA(n) = 0.0f;
-  run.junk.OpenOrStop(kTraceFile, "aborted: write error");
+  run.junk.Create(kTraceFile, plat::FileRole::Trace);
   plat::Say(run.naa, run.ngrids);
 
   SearchDownstream(run);

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/freeform.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 #include "bsn_stages.h"
 
 namespace bsn {
@@ -103,9 +103,9 @@ void SplitWetland(BasinRun& run) {
 void AdjustImperviousAndWetland(BasinRun& run) {
   // The class combination already stops on fewer than three classes (naming the line).
   if (run.classcount < 3)
-    plat::Stop({"basin\\class_combine.csv: " + std::to_string(run.classcount) +
-                " new classes; the impervious and wetland steps need at least 3 combined classes"},
-               "Program aborted in bsn: basin\\class_combine.csv");
+    throw plat::Error(plat::Fault::Input, "basin\\class_combine.csv", 0,
+                      std::to_string(run.classcount) +
+                          " new classes; the impervious and wetland steps need at least 3 combined classes");
   MoveImperviousShare(run);
   AskWetlandOption(run);
   SplitWetland(run);

@@ -9,7 +9,8 @@
 #include "platform/edit.h"
 #include "platform/freeform.h"
 #include "platform/paths.h"
-#include "platform/stop.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "bsn_stages.h"
 
 namespace bsn {
@@ -64,11 +65,10 @@ bool RealLeavesBlank(float value, int w, int d) {
 
 [[noreturn]] void StopTooWide(const BasinRun& run, int32_t line, int32_t n, std::string_view field,
                               std::string_view edited, std::string value) {
-  plat::Stop({std::string(kLocalGeoData) + " line " + std::to_string(line) + ": " + std::string(field) + " = " +
-                  value + " of subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
-                  " of data\\GeoData.txt) is written as \"" + std::string(edited) +
-                  "\", which fills its field and could not be read back"},
-             "aborted: value too wide for basin\\localGeoData.txt");
+  throw plat::Error(plat::Fault::Input, std::string(kLocalGeoData), line,
+                    std::string(field) + " = " + value + " of subbasin " + std::to_string(run.SUBID(n)) + " (row " +
+                        std::to_string(n) + " of data\\GeoData.txt) is written as \"" + std::string(edited) +
+                        "\", which fills its field and could not be read back");
 }
 
 // Checks every value of the in-basin rows against its field, in line order, before anything
@@ -100,7 +100,7 @@ void CheckFieldWidths(const BasinRun& run) {
 
 void WriteLocationFile(const BasinRun& run) {
   plat::OutFile xyz;
-  xyz.OpenOrStop("basin\\inBasin.xyz", "aborted: cannot create basin\\inBasin.xyz");
+  xyz.Create("basin\\inBasin.xyz", plat::FileRole::Result);
   plat::Say("For in-basin locationssee basin\\inBasin.xyz");
   for (int32_t n = 1; n <= run.nlines; ++n) {
     if (!run.INBASIN(n)) continue;
@@ -117,7 +117,7 @@ void WriteLocationFile(const BasinRun& run) {
 
 void WriteSubsetTable(const BasinRun& run) {
   plat::OutFile geo;
-  geo.OpenOrStop(kLocalGeoData, "aborted: cannot create basin\\localGeoData.txt");
+  geo.Create(kLocalGeoData, plat::FileRole::Result);
   plat::Say("For in-basin locationssee basin\\inBasin.xyz");
   for (int32_t n = 1; n <= run.nlines; ++n) {
     if (!run.INBASIN(n)) continue;
@@ -133,20 +133,22 @@ void WriteSubsetTable(const BasinRun& run) {
 // The change list: the subids listed in change_receiving_sws.txt receive 0; without the file
 // every outlet receives -999.
 void ReadChangeList(BasinRun& run) {
-  std::filesystem::path path;
-  std::string error;
+  const plat::ResolvedPath path = plat::ResolvePath(kChangeFile);
   std::error_code ec;
-  if (plat::ResolvePath(kChangeFile, path, error) && std::filesystem::is_regular_file(path, ec)) {
+  if (path.ok() && std::filesystem::is_regular_file(path.path, ec)) {
     plat::FreeReader changes;
-    changes.OpenOrStop(kChangeFile, plat::OpenMode::MustExist, "aborted: cannot open change_receiving_sws.txt");
+    changes.Open(kChangeFile, plat::OpenMode::MustExist);
     std::string title;
     changes.Read(title);
     int32_t count = 0;
     changes.Read(count);
     if (count > BasinRun::kMaxChanges)
-      plat::Stop({std::string(kChangeFile) + " line " + std::to_string(changes.line_number()) + ": " +
-                  std::to_string(count) + " entries; the change list holds " + std::to_string(BasinRun::kMaxChanges)},
-                 "aborted: too many changes");
+      throw plat::Error(plat::Fault::Limit, std::string(kChangeFile), changes.line_number(),
+                        std::to_string(count) + " entries; the change list holds " +
+                            std::to_string(BasinRun::kMaxChanges));
+    if (count < 0)
+      throw plat::Error(plat::Fault::Input, std::string(kChangeFile), changes.line_number(),
+                        "the entry count is " + std::to_string(count) + "; it cannot be negative");
     run.nchanges = count;
     for (int32_t i = 1; i <= run.nchanges; ++i) {
       changes.Read(run.SWS(i));
@@ -156,12 +158,12 @@ void ReadChangeList(BasinRun& run) {
   }
   if (run.noutlets > BasinRun::kMaxChanges) {
     const int32_t first_over = run.OUTLET_N(BasinRun::kMaxChanges + 1);
-    plat::Stop({"data\\GeoData.txt: the " + std::to_string(run.noutlets) + " outlets (without " +
-                std::string(kChangeFile) + " each outlet is a change entry) exceed the " +
-                std::to_string(BasinRun::kMaxChanges) + " entries of the change list; outlet " +
-                std::to_string(BasinRun::kMaxChanges + 1) + " is subbasin " + std::to_string(run.SUBID(first_over)) +
-                " (row " + std::to_string(first_over) + ")"},
-               "aborted: too many changes");
+    throw plat::Error(plat::Fault::Limit, "data\\GeoData.txt", 0,
+                      "the " + std::to_string(run.noutlets) + " outlets (without " + std::string(kChangeFile) +
+                          " each outlet is a change entry) exceed the " + std::to_string(BasinRun::kMaxChanges) +
+                          " entries of the change list; outlet " + std::to_string(BasinRun::kMaxChanges + 1) +
+                          " is subbasin " + std::to_string(run.SUBID(first_over)) + " (row " +
+                          std::to_string(first_over) + ")");
   }
   run.nchanges = run.noutlets;
   for (int32_t i = 1; i <= run.noutlets; ++i) {
@@ -182,7 +184,8 @@ void WriteInBasinSubset(BasinRun& run) {
   ReadChangeList(run);
 
   plat::FreeReader geo;
-  geo.OpenOrStop(kLocalGeoData, plat::OpenMode::MustExist, "aborted: cannot open basin\\localGeoData.txt");
+  geo.Open(kLocalGeoData, plat::OpenMode::MustExist);
+  geo.RefuseNullValues(true);
   for (int32_t n = 1; n <= run.naa; ++n) {
     geo.BeginRecord();
     geo.Get(run.SUBID(n));

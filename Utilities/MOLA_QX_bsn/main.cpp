@@ -1,11 +1,13 @@
 // make_MOLA_bsn: from the subbasin table data\GeoData.txt to the watershed table
 // basin\new_GeoData.txt and its companion files.
-#include "platform/stop.h"
 #include "bsn_stages.h"
+#include "platform/run.h"
 
-static void Run() {
-  bsn::BasinRun run;
-  bsn::Convert(run);
+int main() {
+  return plat::RunMain(
+      [] {
+        bsn::BasinRun run;
+        bsn::Convert(run);
+      },
+      bsn::kStopTexts);
 }
-
-int main() { return plat::RunMain(Run); }

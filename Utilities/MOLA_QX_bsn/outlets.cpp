@@ -4,17 +4,10 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 #include "bsn_stages.h"
 
 namespace bsn {
-
-namespace {
-
-constexpr int32_t kOutletMark = -9999;
-constexpr int32_t kReplacedOutlet = 9999;
-
-}  // namespace
 
 void OutletDialogue(BasinRun& run) {
   plat::Say("Noutlets =", run.noutlets);
@@ -41,18 +34,18 @@ void OutletDialogue(BasinRun& run) {
       }
     }
     if (run.OUTLET_N(1) == 0)
-      plat::Stop({"the subid " + std::to_string(run.OUTLETID) +
-                  " entered matches no row of data\\GeoData.txt, and the table has no outlet (maindown -9999)"},
-                 "aborted: no outlet");
+      throw plat::Error(plat::Fault::Input, "the subid " + std::to_string(run.OUTLETID) +
+                                                " entered matches no row of data\\GeoData.txt, and the table has "
+                                                "no outlet (maindown -9999)");
   } else if (run.noutlets == 0) {
-    plat::Stop({"data\\GeoData.txt has no outlet (no row with maindown -9999) to continue with; answer n and "
-                "enter the subid of the outlet"},
-               "aborted: no outlet");
+    throw plat::Error(plat::Fault::Input,
+                      "data\\GeoData.txt has no outlet (no row with maindown -9999) to continue with; answer n "
+                      "and enter the subid of the outlet");
   }
 }
 
 void MarkInBasin(BasinRun& run) {
-  if (run.noutlets < 1) plat::Stop({"no outlet to mark the basin from"}, "aborted: no outlet");
+  if (run.noutlets < 1) throw plat::Error(plat::Fault::Input, "no outlet to mark the basin from");
   for (int32_t i = 1; i <= run.noutlets; ++i) {
     run.INBASIN(run.OUTLET_N(i)) = true;
     plat::Say(i, run.OUTLET_N(i), run.INBASIN(run.OUTLET_N(i)));

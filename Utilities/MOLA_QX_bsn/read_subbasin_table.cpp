@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/error.h"
 #include "platform/freeform.h"
-#include "platform/stop.h"
 #include "bsn_stages.h"
 
 namespace bsn {
@@ -16,8 +16,6 @@ namespace bsn {
 namespace {
 
 constexpr std::string_view kTable = "data\\GeoData.txt";
-constexpr std::size_t kHeaderLength = 32768;
-constexpr int32_t kOutletMark = -9999;
 
 // The named columns, in the order each column name is compared. Columns whose array has a
 // default (-999) may be absent; the others must stand before the first class column.
@@ -49,7 +47,12 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) { return "\"" + plat::Printable(s) + "\""; }
+
+// "column 3 "area" (row 4)": where a value of a data row stands.
+std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
+  return "column " + std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
+}
 
 // Every named column without a default must stand before the first class column; a missing
 // one stops the run before any row is read, with a line for each.
@@ -60,7 +63,7 @@ void CheckNamedColumns(const BasinRun& run) {
     bool found = false;
     for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.name;
     if (found) continue;
-    std::string msg = std::string(kTable) + " line 1: no column " + Quoted(c.name) + " before the first class column " +
+    std::string msg = "no column " + Quoted(c.name) + " before the first class column " +
                       Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
     for (int32_t j = 1; j <= run.ncol; ++j) {
       std::string_view name = run.COLNAME(j).trimmed();
@@ -76,31 +79,30 @@ void CheckNamedColumns(const BasinRun& run) {
     }
     lines.push_back(std::move(msg));
   }
-  if (!lines.empty()) plat::Stop(std::move(lines), "aborted: missing column");
+  if (lines.empty()) return;
+  plat::Error missing(plat::Fault::Input, std::string(kTable), 1, lines.front());
+  for (std::size_t i = 1; i < lines.size(); ++i) missing.Note(std::string(kTable) + " line 1: " + lines[i]);
+  throw missing;
 }
 
 [[noreturn]] void StopBadValue(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
                                const char* what) {
-  std::string msg = "read error in " + std::string(kTable) + " line " + std::to_string(line) + ", column " +
-                    std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) +
-                    "): ";
-  msg += text.empty() ? std::string("an empty value ") : Quoted(text) + " ";
-  msg += what;
-  plat::Stop({msg}, "aborted: read error");
+  plat::Error e(plat::Fault::Read, std::string(kTable), line, text.empty() ? std::string("an empty value ") + what : what);
+  e.At(ColumnOfRow(run, j, n));
+  if (!text.empty()) e.Found(text);
+  throw e;
 }
 
 }  // namespace
 
 void OpenDebugLog(BasinRun& run) {
-  std::string error;
-  if (!run.debug.Open("debug\\make_MOLA_bsn.txt", error))
+  if (run.debug.TryCreate("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace))
     plat::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
 }
 
 void ReadSubbasinTable(BasinRun& run) {
   plat::FreeReader table;
-  std::string error;
-  if (!table.Open(kTable, plat::OpenMode::CreateIfAbsent, error))
+  if (table.TryOpen(kTable, plat::OpenMode::CreateIfAbsent))
     plat::Stop({"problems opening basin\\GeoData.txt"}, "aborted @ 57");
   plat::Say("Opened basin\\GeoDate.txt ");
 
@@ -121,12 +123,13 @@ void ReadSubbasinTable(BasinRun& run) {
   plat::Say("# data lines found = ", count);
   run.nlines = count - 1;
 
+  // The header is read whole, however long: every name in it is a column.
   table.Rewind();
   table.ReadLine(line);
-  const std::string header(line.substr(0, std::min(line.size(), kHeaderLength)));
+  const std::string header(line);
   plat::Say("Reading   basin\\GeoDate.txt ");
 
-  run.ncol = CountWords(header);
+  run.ncol = CountWordsOfWholeLine(header);
   plat::Say("Found ", run.ncol, " columns of data");
   // The names are taken apart like the values of a data line (a comma also separates).
   run.COLNAME.assign(run.ncol);
@@ -136,9 +139,9 @@ void ReadSubbasinTable(BasinRun& run) {
     names.BeginRecord();
     for (int32_t j = 1; j <= run.ncol; ++j)
       if (names.Next(run.COLNAME(j).span()) != plat::ReadStatus::Ok)
-        plat::Stop({"read error in " + std::string(kTable) + " line 1: the header holds " + std::to_string(run.ncol) +
-                    " words but only " + std::to_string(j - 1) + " column names"},
-                   "aborted: read error");
+        throw plat::Error(plat::Fault::Read, std::string(kTable), 1,
+                          "the header holds " + std::to_string(run.ncol) + " words but only " +
+                              std::to_string(j - 1) + " column names");
   }
   std::string names_line;
   for (int32_t j = 1; j <= run.ncol; ++j) plat::AppendFreeItem(names_line, run.COLNAME(j).view());
@@ -148,9 +151,9 @@ void ReadSubbasinTable(BasinRun& run) {
   for (int32_t j = 1; j <= run.ncol && run.islc1 == 0; ++j)
     if (run.COLNAME(j).view().starts_with("SLC_1")) run.islc1 = j;
   if (run.islc1 == 0)
-    plat::Stop({std::string(kTable) + " line 1: none of the " + std::to_string(run.ncol) +
-                " column names begins with \"SLC_1\", so the table has no land-class columns"},
-               "aborted: no land-class columns");
+    throw plat::Error(plat::Fault::Input, std::string(kTable), 1,
+                      "none of the " + std::to_string(run.ncol) +
+                          " column names begins with \"SLC_1\", so the table has no land-class columns");
   run.nslc = run.ncol - run.islc1 + 1;
   plat::Say("# slc classes =", run.nslc);
   plat::Say("**********************");
@@ -175,17 +178,21 @@ void ReadSubbasinTable(BasinRun& run) {
         if (c.reals) target[j].reals = &(run.*c.reals);
       }
 
+  // Every value of a row is read anew: an empty value or a slash that ends a row early would
+  // leave a column with the text of the row before.
+  table.RefuseNullValues(true);
   Array1<FixedText<32>> COLDATA(run.ncol);
   std::vector<int64_t> column_line(static_cast<std::size_t>(run.ncol) + 1, 0);
   for (int32_t n = 1; n <= run.nlines; ++n) {
     table.BeginRecord();
     for (int32_t j = 1; j <= run.ncol; ++j) {
-      if (table.Next(COLDATA(j).span()) != plat::ReadStatus::Ok)
-        plat::Stop({"read error in " + std::string(kTable) + ": the file ended after line " +
-                    std::to_string(table.line_number()) + " while reading column " + std::to_string(j) + " " +
-                    Quoted(run.COLNAME(j).trimmed()) + " of row " + std::to_string(n) + " of " +
-                    std::to_string(run.nlines)},
-                   "aborted: read error");
+      const plat::ReadStatus s = table.Next(COLDATA(j).span());
+      if (s == plat::ReadStatus::End)
+        throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
+                          "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
+                              std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
+                              std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + ")");
+      if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
       column_line[j] = table.line_number();
     }
     for (int32_t j = 1; j < run.islc1; ++j) {
@@ -206,11 +213,10 @@ void ReadSubbasinTable(BasinRun& run) {
 
     if (run.MAINDOWN(n) == kOutletMark) {
       if (run.noutlets == BasinRun::kMaxOutlets)
-        plat::Stop({std::string(kTable) + " line " + std::to_string(table.line_number()) + ": subbasin " +
-                    std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) + ") is outlet number " +
-                    std::to_string(run.noutlets + 1) + " (maindown -9999); the outlet list holds " +
-                    std::to_string(BasinRun::kMaxOutlets)},
-                   "aborted: too many outlets");
+        throw plat::Error(plat::Fault::Limit, std::string(kTable), table.line_number(),
+                          "subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
+                              ") is outlet number " + std::to_string(run.noutlets + 1) +
+                              " (maindown -9999); the outlet list holds " + std::to_string(BasinRun::kMaxOutlets));
       ++run.noutlets;
       run.OUTLET_N(run.noutlets) = n;
       plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);

@@ -1,7 +1,7 @@
 // The two templates the user adapts for the target model: the list of reported
 // attributes basin\qxo_spec.new (one line per attribute, per class for the class attributes)
 // and the point-data locations basin\new.pdl (one station of each kind at the grid centre).
-#include <cerrno>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -10,7 +10,8 @@
 #include "platform/console.h"
 #include "platform/edit.h"
 #include "platform/freeform.h"
-#include "platform/stop.h"
+#include "platform/error.h"
+#include "platform/files.h"
 #include "bsn_stages.h"
 
 namespace bsn {
@@ -72,8 +73,7 @@ constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kClassGroups));
 
 void WriteOutputSpecification(const BasinRun& run) {
   plat::OutFile out;
-  std::string error;
-  if (!out.Open("basin\\qxo_spec.new", error)) {
+  if (out.TryCreate("basin\\qxo_spec.new", plat::FileRole::Result)) {
     plat::Say("unable to open a new qxo_spec.new file");
     plat::Say("program not aborted but file not written");
     plat::Say();
@@ -111,13 +111,9 @@ void WriteOutputSpecification(const BasinRun& run) {
 
 void WritePointData(BasinRun& run) {
   plat::OutFile out;
-  std::string error;
-  errno = 0;
-  if (!out.Open("basin\\new.pdl", error)) {
-    const int status = errno != 0 ? errno : ENOENT;  // no errno: a folder of the path is missing
-    plat::Stop({"problems opening file new.pdl   ios= " + std::to_string(status), error},
+  if (std::optional<plat::Error> e = out.TryCreate("basin\\new.pdl", plat::FileRole::Result))
+    plat::Stop({"problems opening file new.pdl   ios= " + std::to_string(e->code), e->message()},
                "program aborted in inpgrd @ 44");
-  }
   run.ZONE = "00";
   const float xc = run.XORIGIN + (static_cast<float>(run.XCOUNT) * 0.5f) * run.XDELTA;
   const float yc = run.YORIGIN + (static_cast<float>(run.YCOUNT) * 0.5f) * run.YDELTA;
@@ -162,11 +158,7 @@ void WritePointData(BasinRun& run) {
   out.Line(":NoDamageSites        1");
   out.Line("#");
   out.Close();
-
   plat::Say("new.pdl  written");
-  plat::Say();
-  plat::Say("Please rename for target watershed");
-  plat::Say("Normal ending");
 }
 
 }  // namespace
@@ -174,6 +166,14 @@ void WritePointData(BasinRun& run) {
 void WriteTemplates(BasinRun& run) {
   WriteOutputSpecification(run);
   WritePointData(run);
+}
+
+void FinishRun(BasinRun& run) {
+  // Everything is written before the run says so.
+  run.debug.Close();
+  plat::Say();
+  plat::Say("Please rename for target watershed");
+  plat::Say("Normal ending");
 }
 
 }  // namespace bsn

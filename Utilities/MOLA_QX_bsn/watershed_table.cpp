@@ -7,6 +7,7 @@
 #include "map_grid_lines.h"
 #include "platform/console.h"
 #include "platform/edit.h"
+#include "platform/files.h"
 #include "platform/freeform.h"
 #include "bsn_stages.h"
 
@@ -139,7 +140,7 @@ void WriteOutletRow(plat::OutFile& out, const BasinRun& run) {
 
 void WriteWatershedTable(BasinRun& run) {
   plat::OutFile out;
-  out.OpenOrStop(kTableFile, "aborted: write error");
+  out.Create(kTableFile, plat::FileRole::Result);
   plat::Say("Writing  basin\\new_GeoData.txt");
   plat::Say("Writing  basin\\junk_GeoData.txt");
 

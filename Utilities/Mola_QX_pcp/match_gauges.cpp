@@ -18,7 +18,8 @@ namespace {
 void GrowGaugeTable(PcpRun& run) {
   const int32_t size = run.gMatch.size();
   if (size == INT32_MAX) {
-    StopWith("data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered");
+    throw plat::Error(plat::Fault::Limit,
+                      "data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered");
   }
   run.gMatch.vec().resize(static_cast<std::size_t>(std::min<int64_t>(2 * int64_t{size} + 1, INT32_MAX)), 0);
 }
@@ -27,7 +28,7 @@ void GrowGaugeTable(PcpRun& run) {
 
 void MatchGauges(PcpRun& run) {
   plat::OutFile station;
-  OpenOutput(station, "pcp_station_location.xyz");
+  station.Create("pcp_station_location.xyz", plat::FileRole::Result);
   run.ngauges = 0;
   plat::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
 
@@ -36,7 +37,7 @@ void MatchGauges(PcpRun& run) {
   plat::OutFile trace;
   std::vector<std::string> subbasinPart;
   if (run.ng > 0) {
-    OpenOutput(trace, "fort.555");
+    trace.Create("fort.555", plat::FileRole::Trace);
     subbasinPart.resize(static_cast<std::size_t>(run.nsb));
     for (int32_t k = 1; k <= run.nsb; ++k) {
       std::string& part = subbasinPart[static_cast<std::size_t>(k - 1)];

@@ -3,7 +3,6 @@
 #include <new>
 #include <utility>
 
-#include "platform/stop.h"
 
 namespace pcp {
 
@@ -11,7 +10,6 @@ namespace {
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The platform's open errors name the file, except when a folder on the way is missing.
 }  // namespace
 
 int32_t DateYear(std::string_view date) {
@@ -34,21 +32,16 @@ void ReserveTableBytes(PcpRun& run, std::size_t bytes) {
   run.tableBytes += bytes;
 }
 
-void StopWith(std::string message) { plat::Stop({std::move(message)}, kAborted); }
+std::string PobsName(const PcpRun& run) { return std::string(run.fln(kPobsSlot).trimmed()); }
+
+std::string DayRow(const PcpRun& run, int32_t row) {
+  return "day row " + std::to_string(row) + " of " + std::to_string(run.nlines);
+}
 
 void StopOnDate(const PcpRun& run, int32_t row, std::string_view what) {
-  StopWith(std::string(run.fln(kPobsSlot).trimmed()) + " line " + std::to_string(run.rowLine(row)) + ": the date \"" +
-           std::string(run.date(row).trimmed()) + "\" " + std::string(what));
-}
-
-void OpenInput(plat::FreeReader& in, std::string_view name, plat::OpenMode mode) {
-  std::string error;
-  if (!in.Open(name, mode, error)) StopWith(std::move(error));
-}
-
-void OpenOutput(plat::OutFile& out, std::string_view name) {
-  std::string error;
-  if (!out.Open(name, error)) StopWith(std::move(error));
+  throw plat::Error(plat::Fault::Read, PobsName(run), run.rowLine(row),
+                    "the date \"" + plat::Printable(run.date(row).trimmed()) + "\" " + std::string(what))
+      .At(DayRow(run, row));
 }
 
 }  // namespace pcp

@@ -13,16 +13,13 @@
 #include "EF_ParseUtilities.h"
 #include "platform/files.h"
 #include "platform/freeform.h"
+#include "platform/error.h"
 #include "platform/onebased.h"
-#include "platform/stop.h"
 
 namespace pcp {
 
 using plat::Array1;
 using plat::Array2;
-
-// Stop text of the stops whose wording is this program's own (read errors, missing files).
-inline constexpr const char* kAborted = "Program aborted in Mola-QX_Q";
 
 inline constexpr int32_t kFileSlots = 99;
 inline constexpr int32_t kPobsSlot = 99;      // fln slot of data\Pobs.txt
@@ -89,13 +86,11 @@ void AllocateOrStop(PcpRun& run, std::size_t bytes, Assign&& assign, const char*
   }
 }
 
-// Stops the run with a message and this program's stop text.
-[[noreturn]] void StopWith(std::string message);
-// Stops on the date of day row `row`: "data\Pobs.txt line N: the date "..." <what>".
+// The file name of data\Pobs.txt, as the run names it.
+std::string PobsName(const PcpRun& run);
+// "day row 2 of 699": where a value of the table stands.
+std::string DayRow(const PcpRun& run, int32_t row);
+// Stops on the date of day row `row`: read error in data\Pobs.txt line N, day row...: "..." <what>.
 [[noreturn]] void StopOnDate(const PcpRun& run, int32_t row, std::string_view what);
-
-// Open a file or stop with a message that names it.
-void OpenInput(plat::FreeReader& in, std::string_view name, plat::OpenMode mode);
-void OpenOutput(plat::OutFile& out, std::string_view name);
 
 }  // namespace pcp

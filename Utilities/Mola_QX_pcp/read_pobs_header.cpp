@@ -4,7 +4,7 @@
 #include <span>
 
 #include "platform/console.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 #include "pcp_stages.h"
 
 namespace pcp {
@@ -14,7 +14,7 @@ void ReadPobsHeader(PcpRun& run) {
       run, sizeof(FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, "Allocation failed for fln",
       "Program aborted in Mola-QX_Q @ 51");
   run.fln(kPobsSlot) = "data\\Pobs.txt";
-  OpenInput(run.pobs, run.fln(kPobsSlot).trimmed(), plat::OpenMode::CreateIfAbsent);
+  run.pobs.Open(run.fln(kPobsSlot).trimmed(), plat::OpenMode::CreateIfAbsent);
 
   std::string_view header;
   if (!run.pobs.ReadLine(header)) {
@@ -23,9 +23,10 @@ void ReadPobsHeader(PcpRun& run) {
   // The line buffer holds 98304 characters; a longer header would lose its last columns
   // without a word, so it is refused.
   if (TrimRight(header).size() > kLineBuffer) {
-    StopWith("data\\Pobs.txt line 1: the header line is " + std::to_string(TrimRight(header).size()) +
-             " characters long; at most " + std::to_string(kLineBuffer) +
-             " are read, so the columns after that would be lost");
+    throw plat::Error(plat::Fault::Limit, PobsName(run), 1,
+                      "the header line is " + std::to_string(TrimRight(header).size()) +
+                          " characters long; at most " + std::to_string(kLineBuffer) +
+                          " are read, so the columns after that would be lost");
   }
   run.line.assign(header.substr(0, std::min(header.size(), kLineBuffer)));
   Detab(std::span<char>(run.line));
@@ -43,12 +44,12 @@ void ReadPobsHeader(PcpRun& run) {
   int64_t rows = 0;
   std::string_view row;
   while (run.pobs.ReadLine(row)) ++rows;
-  if (rows > INT32_MAX) StopWith("data\\Pobs.txt has more day rows than this program can count");
+  if (rows > INT32_MAX)
+    throw plat::Error(plat::Fault::Limit, PobsName(run), 0, "the file has more day rows than this program can count");
   run.nlines = static_cast<int32_t>(rows);
   plat::Say("ng,nlines ", run.ng, run.nlines);
-  if (run.nlines == 0) {
-    StopWith("data\\Pobs.txt has no day rows: the file ends after its header line (line 1)");
-  }
+  if (run.nlines == 0)
+    throw plat::Error(plat::Fault::Input, PobsName(run), 1, "the file ends after its header line: it has no day rows");
 }
 
 }  // namespace pcp

@@ -2,16 +2,14 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 #include "pcp_stages.h"
 
 namespace pcp {
 
 namespace {
 
-[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) {
-  StopWith(run.pobs.error() + " (day row " + std::to_string(row) + " of " + std::to_string(run.nlines) + ")");
-}
+[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) { throw plat::Error(run.pobs.error()).At(DayRow(run, row)); }
 
 void AllocatePobsTables(PcpRun& run) {
   const auto rows = static_cast<std::size_t>(run.nlines);
@@ -37,10 +35,14 @@ void ReadPobsTable(PcpRun& run) {
   in.Rewind();
 
   in.BeginRecord();
-  if (in.Next(run.keyword.span()) != plat::ReadStatus::Ok) StopWith(in.error());
+  if (in.Next(run.keyword.span()) != plat::ReadStatus::Ok) in.StopOnError();
   for (int32_t i = 1; i <= run.ng; ++i) {
-    if (in.Next(run.gName(i).span()) != plat::ReadStatus::Ok) StopWith(in.error());
+    if (in.Next(run.gName(i).span()) != plat::ReadStatus::Ok) in.StopOnError();
   }
+
+  // Every cell of a day row is read anew: an empty value or a slash that ends a row early
+  // would leave cells of the row unread.
+  in.RefuseNullValues(true);
 
   const int32_t ng = run.ng;
   for (int32_t j = 1; j <= run.nlines; ++j) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 #include "pcp_stages.h"
 
 namespace pcp {
@@ -35,24 +35,26 @@ void AllocateSubbasinTables(PcpRun& run) {
 
 void ReadSubbasinList(PcpRun& run) {
   plat::FreeReader in;
-  OpenInput(in, kSubbasinFile, plat::OpenMode::MustExist);
+  in.Open(kSubbasinFile, plat::OpenMode::MustExist);
   int64_t lines = 0;
   std::string_view line;
   while (in.ReadLine(line)) ++lines;
-  if (lines > INT32_MAX) StopWith(std::string(kSubbasinFile) + " has more lines than this program can count");
+  if (lines > INT32_MAX)
+    throw plat::Error(plat::Fault::Limit, kSubbasinFile, 0, "the file has more lines than this program can count");
   run.nsb = static_cast<int32_t>(lines);
   plat::Say("# subwatersheds =", run.nsb);
-  if (run.nsb == 0) {
-    StopWith(std::string(kSubbasinFile) + " is empty: it lists no subbasin for the columns of data\\Pobs.txt");
-  }
+  if (run.nsb == 0)
+    throw plat::Error(plat::Fault::Input, kSubbasinFile, 0,
+                      "the file is empty: it lists no subbasin for the columns of data\\Pobs.txt");
 
   AllocateSubbasinTables(run);
   in.Rewind();
+  in.RefuseNullValues(true);
   for (int32_t k = 1; k <= run.nsb; ++k) {
     if (in.TryRead(run.sbName(k).span()) != plat::ReadStatus::Ok || in.Skip() != plat::ReadStatus::Ok ||
         in.Skip() != plat::ReadStatus::Ok || in.Next(run.long_(k)) != plat::ReadStatus::Ok ||
         in.Next(run.lati(k)) != plat::ReadStatus::Ok) {
-      StopWith(in.error() + " (subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb) + ")");
+      throw plat::Error(in.error()).At("subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb));
     }
   }
   in.Close();

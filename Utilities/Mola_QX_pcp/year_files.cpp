@@ -84,7 +84,7 @@ void WriteYearFiles(PcpRun& run) {
     name += "0101_rag.tb0";
     run.fln(kYearFileSlot) = name;
     plat::OutFile tb0;
-    OpenOutput(tb0, name);
+    tb0.Create(name, plat::FileRole::Result);
 
     for (std::string_view line : kHeadBeforeStart) tb0.Line(line);
     tb0.Write(":StartDate          ");

@@ -44,11 +44,14 @@ void RedirectConsole(std::istream* in, std::ostream* out) {
 
 void SayText(std::string_view text) { ConsoleOut() << text << '\n'; }
 
+void Warn(std::string_view text) { ConsoleOut() << "Warning: " << text << '\n'; }
+
 void StopNoReply(std::string_view question, ReadStatus status) {
-  std::string q(TrimRight(question));
-  if (status == ReadStatus::End)
-    Stop({"no reply to \"" + q + "\": standard input ended"}, "aborted: no reply");
-  Stop({ConsoleIn().error(), "no valid reply to \"" + q + "\""}, "aborted: invalid reply");
+  const std::string q(TrimRight(question));
+  if (status == ReadStatus::End) throw Error(Fault::Reply, "no reply to \"" + q + "\": standard input ended");
+  Error e = ConsoleIn().error();
+  e.kind = Fault::Reply;
+  throw e.Note("no valid reply to \"" + q + "\"");
 }
 
 void Pause(std::string_view text) {

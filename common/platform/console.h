@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/freeform.h"
-#include "platform/stop.h"
+#include "platform/error.h"
 
 namespace plat {
 
@@ -24,9 +24,12 @@ void Say(const T&... items) {
 }
 // Writes a text exactly as given, as one line.
 void SayText(std::string_view text);
+// Writes "Warning: " and the text as one line: something the run goes on with but the user
+// should know. A warning never changes what the run writes to its files.
+void Warn(std::string_view text);
 
-// Stops because a question got no usable reply: standard input ended, or the reply did not
-// read as the value asked for.
+// Throws the Error of a question that got no usable reply: standard input ended, or the
+// reply did not read as the value asked for.
 [[noreturn]] void StopNoReply(std::string_view question, ReadStatus status);
 
 // Writes the prompt as a free-form line, flushes, and reads the values free-form from the next

@@ -1,61 +1,89 @@
 #include "platform/files.h"
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
+#include <system_error>
 #include <utility>
 
+#include "platform/native_file.h"
 #include "platform/paths.h"
-#include "platform/stop.h"
 
 namespace plat {
 
-OutFile::~OutFile() {
-  // Unwinding after a stop must not throw again: write what is pending, then close.
-  if (file_) {
-    if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), file_);
-    std::fclose(file_);
-  }
-}
+namespace fs = std::filesystem;
+
+OutFile::~OutFile() { Abandon(); }
 
 OutFile::OutFile(OutFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), name_(std::move(other.name_)), buf_(std::move(other.buf_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      role_(other.role_),
+      name_(std::move(other.name_)),
+      target_(std::move(other.target_)),
+      written_(std::move(other.written_)),
+      buf_(std::move(other.buf_)) {}
 
 OutFile& OutFile::operator=(OutFile&& other) noexcept {
   if (this != &other) {
-    if (file_) {
-      if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), file_);
-      std::fclose(file_);
-    }
+    Abandon();
     file_ = std::exchange(other.file_, nullptr);
+    role_ = other.role_;
     name_ = std::move(other.name_);
+    target_ = std::move(other.target_);
+    written_ = std::move(other.written_);
     buf_ = std::move(other.buf_);
   }
   return *this;
 }
 
-bool OutFile::Open(std::string_view name, std::string& error) {
-  Close();
-  std::filesystem::path p;
-  if (!ResolvePath(name, p, error)) {
-    error = "cannot create " + std::string(name) + ": " + error;
-    return false;
-  }
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + std::string(name) + ": " + std::strerror(errno);
-    return false;
-  }
-  file_ = f;
-  name_ = std::string(name);
+void OutFile::Abandon() noexcept {
+  if (!file_) return;
+  if (role_ == FileRole::Trace && !buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), file_);
+  std::fclose(file_);
+  file_ = nullptr;
   buf_.clear();
-  buf_.reserve(kBlock + 4096);
-  return true;
+  if (role_ == FileRole::Result) {
+    std::error_code ec;
+    fs::remove(written_, ec);
+  }
 }
 
-void OutFile::OpenOrStop(std::string_view name, std::string stop_text) {
-  std::string error;
-  if (!Open(name, error)) Stop({error}, std::move(stop_text));
+std::optional<Error> OutFile::TryCreate(std::string_view name, FileRole role) {
+  Abandon();
+  ResolvedPath resolved = ResolvePath(name);
+  if (!resolved.ok()) {
+    Error e(Fault::Create, std::string(name), 0, resolved.error);
+    e.code = ENOENT;
+    return e;
+  }
+  fs::path written = resolved.path;
+  if (role == FileRole::Result) {
+    // The old file is replaced only if it could be overwritten in place: a read-only file
+    // or a folder of that name is refused as an open for writing would refuse it.
+    if (const int code = CheckReplaceable(written)) {
+      Error e(Fault::Create, std::string(name), 0, ErrorText(code));
+      e.code = code;
+      return e;
+    }
+    written += ".part";
+  }
+  errno = 0;
+  std::FILE* f = OpenFile(written, "wb");
+  if (!f) {
+    Error e(Fault::Create, std::string(name), 0, ErrorText(errno != 0 ? errno : ENOENT));
+    e.code = errno != 0 ? errno : ENOENT;
+    return e;
+  }
+  std::setvbuf(f, nullptr, _IONBF, 0);  // blocks go straight from our buffer to the file
+  file_ = f;
+  role_ = role;
+  name_ = std::string(name);
+  target_ = std::move(resolved.path);
+  written_ = std::move(written);
+  buf_.clear();
+  return std::nullopt;
+}
+
+void OutFile::Create(std::string_view name, FileRole role) {
+  if (std::optional<Error> e = TryCreate(name, role)) throw *e;
 }
 
 void OutFile::Write(std::string_view text) {
@@ -74,29 +102,49 @@ void OutFile::EndLine() {
   MaybeFlush();
 }
 
+void OutFile::Fail(int code, std::string_view what) {
+  const std::string name = name_;
+  buf_.clear();
+  Abandon();
+  throw Error(Fault::Write, name, 0, std::string(what) + ErrorText(code));
+}
+
 void OutFile::Flush() {
-  if (!file_) return;
-  if (!buf_.empty()) {
-    const std::size_t size = buf_.size();
-    const std::size_t n = std::fwrite(buf_.data(), 1, size, file_);
-    buf_.clear();
-    if (n != size || std::fflush(file_) != 0) {
-      std::string reason = std::strerror(errno);
-      std::fclose(file_);
-      file_ = nullptr;
-      Stop({"cannot write " + name_ + ": " + reason}, "aborted: write error");
-    }
-  }
+  if (!file_ || buf_.empty()) return;
+  const std::size_t size = buf_.size();
+  errno = 0;
+  const std::size_t n = std::fwrite(buf_.data(), 1, size, file_);
+  int code = n == size ? 0 : (errno != 0 ? errno : EIO);
+  if (code == 0) code = InjectedFailure(name_, testing::IoStep::Write);
+  if (code != 0) Fail(code, "");
+  buf_.clear();
 }
 
 void OutFile::Close() {
   if (!file_) return;
   Flush();
-  if (file_ && std::fclose(file_) != 0) {
+  errno = 0;
+  int code = std::fflush(file_) == 0 ? 0 : (errno != 0 ? errno : EIO);
+  if (code == 0) code = InjectedFailure(name_, testing::IoStep::Close);
+  if (code != 0) Fail(code, "");
+  std::FILE* f = std::exchange(file_, nullptr);
+  if (std::fclose(f) != 0) {
+    code = errno != 0 ? errno : EIO;
     file_ = nullptr;
-    Stop({"cannot write " + name_ + ": " + std::strerror(errno)}, "aborted: write error");
+    if (role_ == FileRole::Result) {
+      std::error_code ec;
+      fs::remove(written_, ec);
+    }
+    throw Error(Fault::Write, name_, 0, ErrorText(code));
   }
-  file_ = nullptr;
+  if (role_ == FileRole::Result) {
+    if (const std::error_code ec = ReplaceFile(written_, target_)) {
+      std::error_code ignored;
+      fs::remove(written_, ignored);
+      throw Error(Fault::Write, name_, 0, "cannot replace the file: " + ec.message());
+    }
+  }
+  NoteNewEntry(target_);
 }
 
 }  // namespace plat

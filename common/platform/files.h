@@ -1,27 +1,43 @@
-// Buffered output files. Lines are built in a string buffer (see edit.h, freeform.h) and
-// written in large blocks; the destructor flushes and closes, also while a stop unwinds.
+// Output files. Lines are built in a string buffer (see edit.h, freeform.h) and written in
+// large blocks. Every write and the close are checked: a failure throws an Error that names
+// the file and the system's reason.
+//
+// A result file appears whole or not at all: it is written under a temporary name beside it
+// ("<name>.part") and takes its name when it is closed complete. If the run stops (or the
+// program is killed) before that, the old file stays as it was; a stop removes the temporary
+// file. A trace (a log, a search trace) is written in place.
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
+
 namespace plat {
+
+enum class FileRole {
+  Result,  // under a temporary name until closed whole
+  Trace,   // in place
+};
 
 class OutFile {
  public:
   OutFile() = default;
+  // An unfinished result loses its temporary file; a trace keeps what was written to it.
   ~OutFile();
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
   OutFile(OutFile&& other) noexcept;
   OutFile& operator=(OutFile&& other) noexcept;
 
-  // Creates or replaces the file named as the programs name it (an existing entry whose name
-  // differs only in case is replaced). Returns false with `error` set on failure.
-  bool Open(std::string_view name, std::string& error);
-  // Opens or stops with "cannot create <name>: <reason>" and the given stop text.
-  void OpenOrStop(std::string_view name, std::string stop_text);
+  // Creates the file named as the programs name it ("basin\new_GeoData.txt"); an existing
+  // entry whose name differs only in case is the one replaced. Throws an Error on failure.
+  void Create(std::string_view name, FileRole role);
+  // As Create, but a failure is returned rather than thrown.
+  std::optional<Error> TryCreate(std::string_view name, FileRole role);
 
   bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
@@ -33,14 +49,25 @@ class OutFile {
   std::string& buffer() { return buf_; }
   void EndLine();
 
-  void Flush();   // writes the buffer; a write failure stops the run naming the file
-  void Close();   // flush and close; safe to call twice
+  // Writes what is pending (checked), so that a trace can be read while the run goes on.
+  void Flush();
+  // Writes everything, closes the file and puts a result in its place. Throws an Error when
+  // anything of it fails (the temporary file of a result is then removed).
+  void Close();
 
  private:
-  void MaybeFlush() { if (buf_.size() >= kBlock) Flush(); }
+  void MaybeFlush() {
+    if (buf_.size() >= kBlock) Flush();
+  }
+  [[noreturn]] void Fail(int code, std::string_view what);
+  void Abandon() noexcept;  // closes without checks; a result's temporary file is removed
+
   static constexpr std::size_t kBlock = 1 << 20;
   std::FILE* file_ = nullptr;
-  std::string name_;
+  FileRole role_ = FileRole::Trace;
+  std::string name_;                 // as the program names it
+  std::filesystem::path target_;     // the file's place
+  std::filesystem::path written_;    // where it is written: target_, or the temporary name
   std::string buf_;
 };
 

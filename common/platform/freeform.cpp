@@ -2,27 +2,26 @@
 
 #include <cerrno>
 #include <charconv>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "EF_ParseUtilities.h"
+#include "platform/native_file.h"
 #include "platform/paths.h"
-#include "platform/stop.h"
 
 namespace plat {
 
 namespace {
 
-constexpr std::size_t kInitialBlock = 1 << 20;
+// Reads go straight into a block of this size (less for a smaller file); a longer line
+// grows it.
+constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kSmallestBlock = 4096;
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool EndsUnquoted(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
-
-std::string Shown(std::string_view token) {
-  constexpr std::size_t kMax = 60;
-  if (token.size() <= kMax) return std::string(token);
-  return std::string(token.substr(0, kMax)) + "...";
-}
 
 }  // namespace
 
@@ -149,41 +148,37 @@ FreeReader::~FreeReader() {
   if (file_) std::fclose(file_);
 }
 
-bool FreeReader::Open(std::string_view name, OpenMode mode, std::string& error) {
+std::optional<Error> FreeReader::TryOpen(std::string_view name, OpenMode mode) {
   Close();
-  std::filesystem::path p;
-  if (!ResolvePath(name, p, error)) {
-    error = "cannot open " + std::string(name) + ": " + error;
-    return false;
-  }
+  const std::string shown(name);
+  ResolvedPath resolved = ResolvePath(name);
+  if (!resolved.ok()) return Error(Fault::Open, shown, 0, resolved.error);
+  const std::filesystem::path& p = resolved.path;
   std::error_code ec;
   if (!std::filesystem::exists(p, ec)) {
-    if (mode == OpenMode::MustExist) {
-      error = "cannot open " + std::string(name) + ": the file does not exist";
-      return false;
-    }
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) {
-      error = "cannot create " + std::string(name) + ": " + std::strerror(errno);
-      return false;
-    }
+    if (mode == OpenMode::MustExist) return Error(Fault::Open, shown, 0, "the file does not exist");
+    errno = 0;
+    std::FILE* f = OpenFile(p, "wb");
+    if (!f) return Error(Fault::Create, shown, 0, ErrorText(errno != 0 ? errno : ENOENT));
     std::fclose(f);
+    NoteNewEntry(p);
   }
-  file_ = std::fopen(p.c_str(), "rb");
-  if (!file_) {
-    error = "cannot open " + std::string(name) + ": " + std::strerror(errno);
-    return false;
-  }
+  errno = 0;
+  file_ = OpenFile(p, "rb");
+  if (!file_) return Error(Fault::Open, shown, 0, ErrorText(errno != 0 ? errno : ENOENT));
   std::setvbuf(file_, nullptr, _IONBF, 0);  // reads go straight into our own block
-  name_ = std::string(name);
-  if (buf_.size() < kInitialBlock) buf_.resize(kInitialBlock);
+  name_ = shown;
+  // A block the size of the file, up to kBlock: small files cost a small buffer.
+  const std::uintmax_t size = std::filesystem::file_size(p, ec);
+  const std::size_t want =
+      ec ? kBlock : static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, std::max<std::uintmax_t>(size + 1, kSmallestBlock)));
+  if (buf_.size() < want) buf_.resize(want);
   Rewind();
-  return true;
+  return std::nullopt;
 }
 
-void FreeReader::OpenOrStop(std::string_view name, OpenMode mode, std::string stop_text) {
-  std::string error;
-  if (!Open(name, mode, error)) Stop({error}, std::move(stop_text));
+void FreeReader::Open(std::string_view name, OpenMode mode) {
+  if (std::optional<Error> e = TryOpen(name, mode)) throw *e;
 }
 
 void FreeReader::Attach(std::istream& in, std::string name) {
@@ -254,26 +249,44 @@ bool FreeReader::FetchLine() {
         buf_pos_ = buf_end_;
         break;
       }
-      // Keep the partial line, then fill the rest of the block (growing it for a long line).
-      const std::size_t kept = buf_end_ - buf_pos_;
-      if (buf_pos_ > 0) std::memmove(buf_.data(), base + buf_pos_, kept);
-      scan = kept;
-      buf_pos_ = 0;
-      buf_end_ = kept;
-      if (kept == buf_.size()) buf_.resize(buf_.size() * 2);
-      const std::size_t n = std::fread(buf_.data() + kept, 1, buf_.size() - kept, file_);
-      buf_end_ += n;
-      if (n == 0) file_eof_ = true;
+      scan = buf_end_ - buf_pos_;  // the partial line is kept at the start of the block
+      FillBlock();
     }
   } else {
     return false;
   }
   ++line_no_;
-  if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+  while (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   if (line_no_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.remove_prefix(3);
+  if (line_.find('\r') != std::string_view::npos)
+    throw Error(Fault::Read, name_, line_no_,
+                "the line holds a carriage return (CR) before its end: the file has CR line ends "
+                "(old Mac style) and would read as one line; save it with LF or CRLF line ends");
   pos_ = 0;
   have_line_ = true;
   return true;
+}
+
+bool FreeReader::FillBlock() {
+  // Keep the partial line, then fill the rest of the block (growing it for a long line).
+  const std::size_t kept = buf_end_ - buf_pos_;
+  if (buf_pos_ > 0) std::memmove(buf_.data(), buf_.data() + buf_pos_, kept);
+  buf_pos_ = 0;
+  buf_end_ = kept;
+  if (kept == buf_.size()) buf_.resize(std::max(buf_.size() * 2, kSmallestBlock));
+  errno = 0;
+  const std::size_t n = std::fread(buf_.data() + kept, 1, buf_.size() - kept, file_);
+  int code = 0;
+  if (n == 0 && std::ferror(file_)) code = errno != 0 ? errno : EIO;
+  if (code == 0) code = InjectedFailure(name_, testing::IoStep::Read);
+  if (code != 0) {
+    const std::string where =
+        line_no_ == 0 ? std::string() : " after line " + std::to_string(line_no_);
+    throw Error(Fault::Read, name_, 0, "the file cannot be read" + where + ": " + ErrorText(code));
+  }
+  buf_end_ += n;
+  if (n == 0) file_eof_ = true;
+  return n > 0;
 }
 
 bool FreeReader::ReadLine(std::string_view& line) {
@@ -334,6 +347,11 @@ bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_val
   if (c == '/') {
     record_ended_ = true;
     null_value = true;
+    // The text the slash stands in ("15/00"), for a reader that refuses the null values.
+    std::size_t from = pos_, to = pos_ + 1;
+    while (from > 0 && !IsBlank(s[from - 1]) && s[from - 1] != ',') --from;
+    while (to < n && !IsBlank(s[to]) && s[to] != ',') ++to;
+    slash_text_.assign(s + from, to - from);
     return true;
   }
   if (c == '\'' || c == '"') {
@@ -378,13 +396,22 @@ bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_val
 }
 
 ReadStatus FreeReader::Fail(std::string_view token, const char* what) {
-  error_ = "read error in " + name_ + " line " + std::to_string(line_no_) + ": \"" + Shown(token) + "\" " + what;
+  error_ = Error(Fault::Read, name_, line_no_, what).Found(token);
+  return ReadStatus::Error;
+}
+
+ReadStatus FreeReader::FailNull() {
+  if (record_ended_)
+    error_ = Error(Fault::Read, name_, line_no_, "holds a slash, which ended the row before this value")
+                 .Found(slash_text_);
+  else
+    error_ = Error(Fault::Read, name_, line_no_, "two commas in a row leave this value empty");
   return ReadStatus::Error;
 }
 
 ReadStatus FreeReader::FailEnd() {
-  error_ = "read error in " + name_ + ": the input ended after line " + std::to_string(line_no_) +
-           " before all values were read";
+  error_ = Error(Fault::Read, name_, 0,
+                 "the input ended after line " + std::to_string(line_no_) + " before all values were read");
   return ReadStatus::End;
 }
 
@@ -392,7 +419,7 @@ ReadStatus FreeReader::Next(int32_t& value) {
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
-  if (null_value) return ReadStatus::Ok;
+  if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
   if (quoted || !ParseInt32(tok, value)) return Fail(tok, "is not an integer");
   return ReadStatus::Ok;
 }
@@ -401,7 +428,7 @@ ReadStatus FreeReader::Next(float& value) {
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
-  if (null_value) return ReadStatus::Ok;
+  if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
   if (quoted || !ParseFloat(tok, value)) return Fail(tok, "is not a number");
   return ReadStatus::Ok;
 }
@@ -410,7 +437,7 @@ ReadStatus FreeReader::Next(double& value) {
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
-  if (null_value) return ReadStatus::Ok;
+  if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
   if (quoted || !ParseFloat64(tok, value)) return Fail(tok, "is not a number");
   return ReadStatus::Ok;
 }
@@ -419,7 +446,8 @@ ReadStatus FreeReader::Next(std::string& value) {
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
-  if (!null_value) value.assign(tok);
+  if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
+  value.assign(tok);
   return ReadStatus::Ok;
 }
 
@@ -427,7 +455,8 @@ ReadStatus FreeReader::Next(std::span<char> field) {
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
-  if (!null_value) StoreField(field, tok);
+  if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
+  StoreField(field, tok);
   return ReadStatus::Ok;
 }
 
@@ -435,10 +464,11 @@ ReadStatus FreeReader::Skip() {
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
+  if (null_value && refuse_nulls_) return FailNull();
   return ReadStatus::Ok;
 }
 
-void FreeReader::StopOnError() const { Stop({error_}, "aborted: read error"); }
+void FreeReader::StopOnError() const { throw error_; }
 
 void AppendFreeItem(std::string& out, std::string_view text) {
   out.push_back(' ');

@@ -8,7 +8,8 @@
 // variables keep their values). Texts end at a blank, comma or slash unless enclosed in quotes
 // or apostrophes (a doubled quote stands for one). Integers are an optional sign and digits;
 // reals also take a decimal point, an exponent (E or D) and Inf/NaN. A CR before the line end
-// and a UTF-8 byte-order mark at the start of the input belong to no value.
+// and a UTF-8 byte-order mark at the start of the input belong to no value. A carriage return
+// inside a line is an error: the file has old-style CR line ends and would read as one line.
 //
 // Writing: one blank at the start of the line, each item preceded by one blank; reals as the
 // shortest text that reads back the same float; texts as given, trailing blanks included.
@@ -19,11 +20,14 @@
 #include <cstdio>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/error.h"
 
 namespace plat {
 
@@ -49,11 +53,11 @@ class FreeReader {
   FreeReader(const FreeReader&) = delete;
   FreeReader& operator=(const FreeReader&) = delete;
 
-  // Opens a file named as the programs name it. Returns false with `error` set on failure
+  // Opens a file named as the programs name it. Throws an Error of kind Open on failure
   // (missing folder, missing file under MustExist, no access).
-  bool Open(std::string_view name, OpenMode mode, std::string& error);
-  // Opens or stops with "cannot open <name>: <reason>" and the given stop text.
-  void OpenOrStop(std::string_view name, OpenMode mode, std::string stop_text);
+  void Open(std::string_view name, OpenMode mode);
+  // As Open, but a failure is returned rather than thrown.
+  std::optional<Error> TryOpen(std::string_view name, OpenMode mode);
   // Reads from a stream that it does not own (the console, tests), one line at a time.
   void Attach(std::istream& in, std::string name);
   // Reads from a copy of `text` (for example one line of a file, taken apart again); its first
@@ -65,6 +69,10 @@ class FreeReader {
   void Rewind();
 
   const std::string& name() const { return name_; }
+  // Values of tables: an empty value (two commas in a row) or a slash that ends the record
+  // before all values are read is an error rather than a null value that leaves the
+  // variable unchanged.
+  void RefuseNullValues(bool refuse) { refuse_nulls_ = refuse; }
   // Number of the last line read (1-based; 0 before the first).
   int64_t line_number() const { return line_no_; }
 
@@ -103,16 +111,18 @@ class FreeReader {
     if (Next(value) != ReadStatus::Ok) StopOnError();
   }
 
-  // What the last failed read found: "read error in data\GeoData.txt line 5: "1.5" is not an
-  // integer" or "... line 9: the input ended before all values were read".
-  const std::string& error() const { return error_; }
-  // Stops the run with error() as its message.
+  // What the last failed read found: read error in data\GeoData.txt line 5: "1.5" is not an
+  // integer; or ...: the input ended after line 9 before all values were read.
+  const Error& error() const { return error_; }
+  // Throws error().
   [[noreturn]] void StopOnError() const;
 
  private:
   bool FetchLine();             // next physical line into line_; false at end of input
+  bool FillBlock();             // more of the file into buf_; false at its end
   bool NextToken(std::string_view& token, bool& quoted, bool& null_value);
   ReadStatus Fail(std::string_view token, const char* what);
+  ReadStatus FailNull();
   ReadStatus FailEnd();
 
   std::string name_;
@@ -130,8 +140,10 @@ class FreeReader {
   bool record_ended_ = false;    // a slash ended the current record
   bool have_line_ = false;
   bool peeked_ = false;          // line_ was fetched by PeekLine and is still to be read
+  bool refuse_nulls_ = false;
+  std::string slash_text_;       // the text around the slash that ended the record
   std::string unquoted_;         // a quoted text with doubled quotes undone
-  std::string error_;
+  Error error_{Fault::Read, ""};
 };
 
 // Free-form writing.

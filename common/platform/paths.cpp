@@ -1,8 +1,8 @@
 #include "platform/paths.h"
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include "platform/stop.h"
 
 namespace plat {
 
@@ -15,24 +15,64 @@ fs::path& Folder() {
   return folder;
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
+std::string Lowered(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+// The entries of one folder by their lower-cased names, and the folder's modification time
+// when they were listed: a folder changed since is listed again.
+struct Listing {
+  fs::file_time_type stamp;
+  std::unordered_map<std::string, std::vector<std::string>> entries;
+};
+
+std::unordered_map<std::string, Listing>& Listings() {
+  static std::unordered_map<std::string, Listing> listings;
+  return listings;
+}
+
+// The listing of `folder`, current as of now; nullptr with `error` set when it cannot be read.
+const Listing* ListingOf(const fs::path& folder, std::string& error) {
+  std::error_code ec;
+  const fs::file_time_type stamp = fs::last_write_time(folder, ec);
+  if (ec) {
+    error = ec.message();
+    return nullptr;
   }
-  return true;
+  auto& listings = Listings();
+  const auto found = listings.find(folder.native());
+  if (found != listings.end() && found->second.stamp == stamp) return &found->second;
+
+  Listing listing;
+  listing.stamp = stamp;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    listing.entries[Lowered(name)].push_back(std::move(name));
+  }
+  if (ec) {
+    error = ec.message();
+    return nullptr;
+  }
+  Listing& kept = listings[folder.native()];
+  kept = std::move(listing);
+  return &kept;
 }
 
 }  // namespace
 
-void SetWorkingFolder(const fs::path& folder) { Folder() = folder; }
+void SetWorkingFolder(const fs::path& folder) {
+  Folder() = folder;
+  Listings().clear();
+}
+
+void ForgetFolderListings() { Listings().clear(); }
 
 const fs::path& WorkingFolder() { return Folder(); }
 
-bool ResolvePath(std::string_view name, fs::path& out, std::string& error) {
+ResolvedPath ResolvePath(std::string_view name) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= name.size(); ++i) {
@@ -41,42 +81,55 @@ bool ResolvePath(std::string_view name, fs::path& out, std::string& error) {
       start = i + 1;
     }
   }
-  if (parts.empty()) {
-    error = "no file name given";
-    return false;
-  }
+  if (parts.empty()) return {{}, "no file name given"};
+
   fs::path cur = WorkingFolder();
   std::string shown;  // the part of the name resolved so far, as the program wrote it
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const bool last = p + 1 == parts.size();
-    std::string_view part = parts[p];
+    const std::string_view part = parts[p];
     if (!shown.empty()) shown += '\\';
     shown += part;
-    std::vector<fs::path> found;
-    std::error_code ec;
+    fs::path next = cur / std::string(part);
     if (part != "." && part != "..") {
-      for (fs::directory_iterator it(cur, ec), end; !ec && it != end; it.increment(ec)) {
-        if (SameIgnoringCase(it->path().filename().native(), part)) found.push_back(it->path());
+      std::string error;
+      const Listing* listing = ListingOf(cur, error);
+      if (!listing) return {{}, "cannot read the folder of " + shown + ": " + error};
+      const auto found = listing->entries.find(Lowered(part));
+      if (found != listing->entries.end()) {
+        const std::vector<std::string>& twins = found->second;
+        if (twins.size() > 1)
+          return {{}, "two entries differ only in letter case: " + (cur / twins[0]).string() + " and " +
+                          (cur / twins[1]).string() + "; remove or rename one of them"};
+        next = cur / twins.front();
       }
     }
-    if (ec) {
-      error = "cannot read the folder of " + std::string(name) + ": " + ec.message();
-      return false;
-    }
-    if (found.size() > 1) {
-      Stop({"two entries differ only in letter case: " + found[0].string() + " and " + found[1].string(),
-            "remove or rename one of them"},
-           "aborted: ambiguous file name " + std::string(name));
-    }
-    fs::path next = found.empty() ? cur / std::string(part) : found.front();
-    if (!last && !fs::is_directory(next, ec)) {
-      error = "the folder " + shown + " does not exist in " + WorkingFolder().string();
-      return false;
-    }
+    std::error_code ec;
+    if (!last && !fs::is_directory(next, ec))
+      return {{}, "the folder " + shown + " does not exist in " + WorkingFolder().string()};
     cur = std::move(next);
   }
-  out = std::move(cur);
-  return true;
+  return {std::move(cur), {}};
+}
+
+void NoteNewEntry(const fs::path& file) {
+  auto& listings = Listings();
+  const fs::path folder = file.parent_path();
+  const auto found = listings.find(folder.native());
+  if (found == listings.end()) return;
+  std::error_code ec;
+  const fs::file_time_type stamp = fs::last_write_time(folder, ec);
+  if (ec) {
+    listings.erase(found);
+    return;
+  }
+  Listing& listing = found->second;
+  const std::string name = file.filename().string();
+  std::vector<std::string>& same = listing.entries[Lowered(name)];
+  bool known = false;
+  for (const std::string& n : same) known = known || n == name;
+  if (!known) same.push_back(name);
+  listing.stamp = stamp;
 }
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/edit.h"
 #include "platform/paths.h"
+#include "platform/run.h"
 
 namespace ts {
 
@@ -32,12 +33,17 @@ TempFolder::~TempFolder() {
   fs::remove_all(root_, ec);
 }
 
-void TempFolder::MakeDir(std::string_view rel) const { fs::create_directories(*this / rel); }
+// The folders change behind the resolver's back: it lists them anew.
+void TempFolder::MakeDir(std::string_view rel) const {
+  fs::create_directories(*this / rel);
+  plat::ForgetFolderListings();
+}
 
 void TempFolder::Write(std::string_view rel, std::string_view content) const {
   fs::path p = *this / rel;
   fs::create_directories(p.parent_path());
   WriteFile(p, content);
+  plat::ForgetFolderListings();
 }
 
 std::string TempFolder::Read(std::string_view rel) const { return ReadFile(*this / rel); }
@@ -47,6 +53,7 @@ bool TempFolder::Exists(std::string_view rel) const { return fs::exists(*this / 
 void TempFolder::CopyFixture(std::string_view fixture) const {
   fs::copy(fs::path(FIXTURES_DIR) / std::string(fixture), root_,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  plat::ForgetFolderListings();
 }
 
 ConsoleCapture::ConsoleCapture(std::string input) : in_(std::move(input)) { plat::RedirectConsole(&in_, &out_); }
@@ -55,11 +62,13 @@ ConsoleCapture::~ConsoleCapture() { plat::RedirectConsole(nullptr, nullptr); }
 
 std::vector<std::string> ConsoleCapture::lines() const { return SplitLines(out_.str()); }
 
-plat::StopRequest ExpectStop(const std::function<void()>& body) {
+plat::StopRequest ExpectStop(const std::function<void()>& body, const plat::StopTexts& texts) {
   try {
     body();
   } catch (const plat::StopRequest& stop) {
     return stop;
+  } catch (const plat::Error& error) {
+    return plat::StopOf(error, texts);
   }
   ADD_FAILURE() << "expected the run to stop, but it returned";
   return {};

@@ -4,13 +4,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
+#include "platform/native_file.h"
 #include "platform/onebased.h"
-#include "platform/stop.h"
 
 namespace ts {
 
@@ -51,9 +53,25 @@ class ConsoleCapture {
   std::ostringstream out_;
 };
 
-// Runs `body`; returns the stop it ended with. A test failure is recorded when it returns
+// Stop texts that name the kind of an Error, for tests that are not about one program.
+inline constexpr plat::StopTexts kKindTexts{
+    {"read error", "cannot open", "cannot create", "write error", "unusable input", "table full", "no usable reply",
+     "out of memory", "usage", "unexpected failure"},
+    {1, 1, 1, 1, 1, 1, 1, 1, 2, 1}};
+
+// Runs `body`; returns the stop it ended with, as the program would write it: an Error's
+// lines and the text `texts` gives for its kind. A test failure is recorded when it returns
 // without stopping (and an empty StopRequest is returned).
-plat::StopRequest ExpectStop(const std::function<void()>& body);
+plat::StopRequest ExpectStop(const std::function<void()>& body, const plat::StopTexts& texts = kKindTexts);
+
+// Makes one step of I/O on one file fail while it lives (see plat::testing::FailIo).
+class IoFailure {
+ public:
+  IoFailure(std::string name, plat::testing::IoStep step, int code) { plat::testing::FailIo(std::move(name), step, code); }
+  ~IoFailure() { plat::testing::FailIo("", plat::testing::IoStep::Read, 0); }
+  IoFailure(const IoFailure&) = delete;
+  IoFailure& operator=(const IoFailure&) = delete;
+};
 
 struct RunResult {
   int exit_code = -1;
@@ -104,3 +122,8 @@ std::string ReadFile(const fs::path& p);
 void WriteFile(const fs::path& p, std::string_view content);
 
 }  // namespace ts
+
+namespace plat {
+// Test messages show an Error by its message.
+inline std::ostream& operator<<(std::ostream& os, const Error& e) { return os << e.message(); }
+}  // namespace plat

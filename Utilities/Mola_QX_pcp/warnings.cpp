@@ -1,0 +1,106 @@
+// What the run goes on with although the user should know: data\Pobs.txt rows carry no date
+// in the year files, so dates that are not calendar dates, gaps, repeats and dates out of order
+// are written as consecutive days; the first year file starts on 1 January whatever the first
+// row's date; a table without matched columns gives year files without gauges; a value that is
+// not a finite number is written as it is. Each kind is reported once, on its first line, with
+// the number of rows that share it. Nothing here changes an output byte.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "platform/console.h"
+#include "pcp_stages.h"
+
+namespace pcp {
+
+namespace {
+
+std::string Quoted(std::string_view text) { return "\"" + plat::Printable(text) + "\""; }
+
+// The Julian day of a date field yyyy-mm-dd, or -1 when it is not a calendar date.
+int32_t CalendarDay(std::string_view date) {
+  const int32_t y = DateYear(date);
+  const int32_t m = DateTwoDigits(date, 5);
+  const int32_t d = DateTwoDigits(date, 8);
+  if (y == kNoYear || m < 1 || m > 12 || d < 1) return -1;
+  const int32_t jd = JDate(y, m, d);
+  int32_t y2, m2, d2;
+  GDate(jd, y2, m2, d2);
+  return y2 == y && m2 == m && d2 == d ? jd : -1;
+}
+
+std::string Rows(int64_t n) { return std::to_string(n) + (n == 1 ? " day row" : " day rows"); }
+
+}  // namespace
+
+void WarnOnDates(PcpRun& run) {
+  const std::string pobs = PobsName(run);
+  int64_t not_calendar = 0, not_next = 0;
+  int32_t first_not_calendar = 0, first_not_next = 0;
+  std::string not_next_what;
+  int32_t previous = -1;  // Julian day of the row before, -1 when it has none
+  for (int32_t j = 1; j <= run.nlines; ++j) {
+    const std::string_view date = run.date(j).trimmed();
+    const int32_t jd = CalendarDay(date);
+    if (jd < 0) {
+      // A date without a four-digit year stops the run when the year files reach it.
+      if (run.rowYear(j) != kNoYear && not_calendar++ == 0) first_not_calendar = j;
+    } else if (previous >= 0 && jd != previous + 1 && not_next++ == 0) {
+      first_not_next = j;
+      const std::string before = Quoted(run.date(j - 1).trimmed());
+      not_next_what = "the date " + Quoted(date) + " does not follow " + before + " by one day (" +
+                      (jd == previous         ? std::string("the same date again")
+                       : jd < previous        ? std::string("an earlier date")
+                                              : "a gap of " + std::to_string(jd - previous - 1) + " days") +
+                      ")";
+    }
+    previous = jd;
+  }
+  if (not_calendar > 0)
+    plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_not_calendar)) + ": the date " +
+               Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date; " + Rows(not_calendar) +
+               " have such dates, and each is written to the file of its year as the row after the one before");
+  if (not_next > 0)
+    plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_not_next)) + ": " + not_next_what + "; " +
+               Rows(not_next) + " do not follow the row before by one day, but the year files give the rows as "
+               "consecutive days");
+  if (run.yyyy <= run.yyyyLast && (run.mm != 1 || run.dd != 1))
+    plat::Warn(pobs + " line " + std::to_string(run.rowLine(1)) + ": the first day row is dated " +
+               Quoted(run.date(1).trimmed()) + ", but its year file says it starts on 1 January (:StartDate); "
+               "its rows begin on the first row's date");
+}
+
+void WarnOnGauges(PcpRun& run) {
+  const std::string pobs = PobsName(run);
+  if (run.ngauges == 0) {
+    plat::Warn(pobs + " line 1: " +
+               (run.ng == 0 ? std::string("the header names no column")
+                            : "none of the " + std::to_string(run.ng) + " column names is a subbasin of " +
+                                  "basin\\localGeodata.txt") +
+               ", so the year files have no gauge columns");
+    return;
+  }
+  int64_t rows = 0;
+  int32_t first_row = 0, first_column = 0;
+  for (int32_t j = 1; j <= run.nlines; ++j) {
+    const float* values = run.pcp.row(j);
+    for (int32_t l = 1; l <= run.ngauges; ++l) {
+      const int32_t i = run.gMatch(l);
+      if (std::isfinite(values[i - 1])) continue;
+      if (rows++ == 0) {
+        first_row = j;
+        first_column = i;
+      }
+      break;
+    }
+  }
+  if (rows == 0) return;
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, first_column));
+  plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_row)) + ", column " + std::to_string(first_column) +
+             " " + Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
+             " is not a finite number; " + Rows(rows) +
+             " hold such values in gauge columns, and the year files write them as they are");
+}
+
+}  // namespace pcp

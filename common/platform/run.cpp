@@ -1,0 +1,36 @@
+#include "platform/run.h"
+
+#include <new>
+#include <string>
+
+#include "platform/console.h"
+
+namespace plat {
+
+StopRequest StopOf(const Error& error, const StopTexts& texts) {
+  return StopRequest(error.lines(), std::string(texts[error.kind]), texts.status(error.kind));
+}
+
+int RunMain(const std::function<void()>& body, const StopTexts& texts) {
+  StopRequest stop;
+  try {
+    body();
+    ConsoleOut().flush();
+    return 0;
+  } catch (const StopRequest& s) {
+    stop = s;
+  } catch (const Error& e) {
+    stop = StopOf(e, texts);
+  } catch (const std::bad_alloc&) {
+    stop = StopOf(Error(Fault::Memory, "not enough memory for the tables of this run"), texts);
+  } catch (const std::exception& e) {
+    stop = StopOf(Error(Fault::Internal, std::string("unexpected failure: ") + e.what()), texts);
+  }
+  // The body's files were closed while the stop unwound; the stop text is the last line.
+  for (const auto& line : stop.lines) Say(line);
+  SayText(stop.text);
+  ConsoleOut().flush();
+  return stop.exit_status;
+}
+
+}  // namespace plat
