@@ -520,6 +520,54 @@ TEST(PcpFailures, AllocationFailures) {
 }
 
 // The built program: exit status and console, on a run that ends normally and on a stop.
+// Suspicious inputs the run goes on with: one "Warning: " line per kind, on the first line
+// where it happens, with the number of rows that share it; the files are written as always.
+TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
+  const std::string subbasins = "11 0 0 -99.5 49.5\n";
+  struct Case {
+    const char* name;
+    std::string pobs;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"none", "DATE 11\n1995-01-01 1\n1995-01-02 2\n1995-01-03 3\n", {}},
+      {"dates that are not calendar dates",
+       "DATE 11\n1995-01-01 1\n1995-02-30 2\n1995-13-01 3\n1995-01-4 4\n1995-01-05 5\n",
+       {"Warning: data\\Pobs.txt line 3: the date \"1995-02-30\" is not a calendar date (3 day rows in all); the year "
+        "files give each such row as the day after the row before"}},
+      {"a gap, a repeat and a date out of order",
+       "DATE 11\n1995-01-01 1\n1995-01-04 2\n1995-01-04 3\n1995-01-02 4\n1995-01-03 5\n",
+       {"Warning: data\\Pobs.txt line 3: the date \"1995-01-04\" does not follow \"1995-01-01\" by one day (a gap of 2 "
+        "days; 3 day rows in all); the year files give the rows as consecutive days"}},
+      {"a repeat first", "DATE 11\n1995-01-01 1\n1995-01-01 2\n",
+       {"Warning: data\\Pobs.txt line 3: the date \"1995-01-01\" does not follow \"1995-01-01\" by one day (the same "
+        "date again; 1 day row in all); the year files give the rows as consecutive days"}},
+      {"a first year after 1 January", "DATE 11\n1995-03-15 1\n1995-03-16 2\n",
+       {"Warning: data\\Pobs.txt line 2: the first day row is dated \"1995-03-15\", but its year file says it starts "
+        "on 1 January (:StartDate); its rows begin on the first row's date"}},
+      {"no matched column", "DATE 21 22\n1995-01-01 1 2\n",
+       {"Warning: data\\Pobs.txt line 1: none of the 2 column names is a subbasin of basin\\localGeodata.txt, so the "
+        "year files have no gauge columns"}},
+      {"values that are not finite in a gauge column only",
+       "DATE 21 11\n1995-01-01 nan 1\n1995-01-02 2 NaN\n1995-01-03 3 -Inf\n1995-01-04 4 4\n",
+       {"Warning: data\\Pobs.txt line 3, column 2 \"11\": the value nan is not a finite number (2 day rows with such "
+        "values in gauge columns in all); the year files write them as they are"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    ws.Pobs(c.pobs);
+    ws.Subbasins(subbasins);
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    pcp::Convert(run);
+    std::vector<std::string> warnings;
+    for (const std::string& line : console.lines())
+      if (line.starts_with("Warning: ")) warnings.push_back(line);
+    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_TRUE(ws.dir.Exists("raing/19950101_rag.tb0"));
+  }
+}
+
 TEST(PcpProgram, ExitStatusAndConsole) {
   Workspace ws;
   ws.Pobs("DATE 11 12\n1995-03-15 2.5 -9999\n1995-03-16 0 1000000\n");

@@ -123,19 +123,25 @@ TEST(OutFile, AFailedWriteOrCloseStopsNamingTheFileAndLeavesNoPart) {
   }
 }
 
-TEST(OutFile, ManyFilesInOneFolderCostLinearTime) {
-  // Each name is resolved against a kept listing of the folder: with a listing made anew
-  // for each name, the resolutions alone would cost time quadratic in the file count.
+TEST(OutFile, FilesMadeInAFolderJoinItsKeptListing) {
+  // Names are resolved against a listing of the folder kept while the run makes files in it:
+  // a file made by the run is then found in any letter case, and replaced, not twinned.
   ts::TempFolder dir;
   dir.MakeDir("raing");
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 300; ++i) {
     plat::OutFile f;
     f.Create("raing\\" + std::to_string(i) + "_rag.tb0", plat::FileRole::Result);
+    f.Line("first");
     f.Close();
   }
+  plat::OutFile again;
+  again.Create("RAING\\299_RAG.TB0", plat::FileRole::Result);
+  again.Line("second");
+  again.Close();
   std::size_t listed = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "raing")) ++listed;
-  EXPECT_EQ(listed, 3000u);
+  EXPECT_EQ(listed, 300u);
+  EXPECT_EQ(dir.Read("raing/299_rag.tb0"), "second\n");
 }
 
 TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {

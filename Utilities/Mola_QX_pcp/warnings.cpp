@@ -49,21 +49,19 @@ void WarnOnDates(PcpRun& run) {
       first_not_next = j;
       const std::string before = Quoted(run.date(j - 1).trimmed());
       not_next_what = "the date " + Quoted(date) + " does not follow " + before + " by one day (" +
-                      (jd == previous         ? std::string("the same date again")
-                       : jd < previous        ? std::string("an earlier date")
-                                              : "a gap of " + std::to_string(jd - previous - 1) + " days") +
-                      ")";
+                      (jd == previous  ? std::string("the same date again")
+                       : jd < previous ? std::string("an earlier date")
+                                       : "a gap of " + std::to_string(jd - previous - 1) + " days");
     }
     previous = jd;
   }
   if (not_calendar > 0)
     plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_not_calendar)) + ": the date " +
-               Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date; " + Rows(not_calendar) +
-               " have such dates, and each is written to the file of its year as the row after the one before");
+               Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date (" + Rows(not_calendar) +
+               " in all); the year files give each such row as the day after the row before");
   if (not_next > 0)
     plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_not_next)) + ": " + not_next_what + "; " +
-               Rows(not_next) + " do not follow the row before by one day, but the year files give the rows as "
-               "consecutive days");
+               Rows(not_next) + " in all); the year files give the rows as consecutive days");
   if (run.yyyy <= run.yyyyLast && (run.mm != 1 || run.dd != 1))
     plat::Warn(pobs + " line " + std::to_string(run.rowLine(1)) + ": the first day row is dated " +
                Quoted(run.date(1).trimmed()) + ", but its year file says it starts on 1 January (:StartDate); "
@@ -99,8 +97,8 @@ void WarnOnGauges(PcpRun& run) {
   const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, first_column));
   plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_row)) + ", column " + std::to_string(first_column) +
              " " + Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
-             " is not a finite number; " + Rows(rows) +
-             " hold such values in gauge columns, and the year files write them as they are");
+             " is not a finite number (" + Rows(rows) + " with such values in gauge columns in all); the year "
+             "files write them as they are");
 }
 
 }  // namespace pcp

@@ -1,8 +1,6 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -21,7 +19,7 @@ namespace ts {
 TempFolder::TempFolder() {
   std::random_device rd;
   for (;;) {
-    root_ = fs::temp_directory_path() / ("mola-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    root_ = fs::temp_directory_path() / ("mola-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
     if (fs::create_directory(root_)) break;
   }
   plat::SetWorkingFolder(root_);
@@ -72,22 +70,6 @@ plat::StopRequest ExpectStop(const std::function<void()>& body, const plat::Stop
   }
   ADD_FAILURE() << "expected the run to stop, but it returned";
   return {};
-}
-
-RunResult RunProgram(const std::string& exe, const fs::path& dir, const std::string& input) {
-  fs::path in_file = dir / ".stdin.txt";
-  WriteFile(in_file, input);
-  std::string cmd = "cd '" + dir.string() + "' && '" + exe + "' < .stdin.txt 2>&1";
-  RunResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 65536> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  int status = ::pclose(p);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  fs::remove(in_file);
-  return r;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/native_file.h"
 #include "platform/onebased.h"
+#include "process.h"
 
 namespace ts {
 
@@ -73,12 +74,6 @@ class IoFailure {
   IoFailure& operator=(const IoFailure&) = delete;
 };
 
-struct RunResult {
-  int exit_code = -1;
-  std::string out;  // standard output and standard error, interleaved
-};
-// Runs a built program in `dir` with `input` on its standard input.
-RunResult RunProgram(const std::string& exe, const fs::path& dir, const std::string& input = "");
 
 // The fixed header lines of a rain-gauge year file, before and after its ":StartDate" line.
 inline constexpr const char* kRagHeadBeforeStart =

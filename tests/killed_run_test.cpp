@@ -1,0 +1,89 @@
+// A precipitation run killed while it writes its year files (as a closed window or a killed
+// batch job ends it): every raing\ file is either as it was before the run or complete.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "EF_ParseUtilities.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Forty years of day rows over 100 columns that are all gauges: enough writing that the
+// run is caught in the middle of it.
+void Inputs(const ts::TempFolder& dir) {
+  dir.MakeDir("raing");
+  std::string pobs = "DATE";
+  std::string subbasins;
+  for (int c = 1; c <= 100; ++c) {
+    pobs += " " + std::to_string(c);
+    subbasins += std::to_string(c) + " 0 0 -99.5 49.5\n";
+  }
+  pobs += "\n";
+  std::string row;
+  for (int c = 1; c <= 100; ++c) row += " 1.25";
+  for (int32_t jd = JDate(1960, 1, 1); jd <= JDate(1999, 12, 31); ++jd) pobs += ts::DateText(jd) + row + "\n";
+  dir.Write("data/Pobs.txt", pobs);
+  dir.Write("basin/localGeoData.txt", subbasins);
+}
+
+std::map<std::string, std::string> YearFiles(const fs::path& raing) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(raing))
+    if (e.path().extension() == ".tb0") files[e.path().filename().string()] = ts::ReadFile(e.path());
+  return files;
+}
+
+bool AnyPart(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".part") return true;
+  return false;
+}
+
+TEST(KilledRun, YearFilesAreAsBeforeOrComplete) {
+  ts::TempFolder reference;
+  Inputs(reference);
+  const ts::RunResult whole = ts::RunProgram(MOLA_QX_P_EXE, reference.path());
+  ASSERT_EQ(whole.exit_code, 0) << whole.out;
+  const std::map<std::string, std::string> complete = YearFiles(reference / "raing");
+  ASSERT_EQ(complete.size(), 40u);
+
+  ts::TempFolder dir;
+  Inputs(dir);
+  for (const auto& [name, text] : complete) dir.Write("raing/" + name, "an earlier run's file\n");
+
+  ts::StartedProgram run(MOLA_QX_P_EXE, dir.path(), "", {});
+  bool caught = false;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (run.Running() && std::chrono::steady_clock::now() < give_up) {
+    if (AnyPart(dir / "raing")) {
+      run.Kill();
+      caught = true;
+      break;
+    }
+    std::this_thread::yield();
+  }
+  run.Wait();
+  ASSERT_TRUE(caught) << "the run ended before it could be killed while writing a year file";
+
+  int old = 0, whole_files = 0;
+  for (const auto& [name, text] : YearFiles(dir / "raing")) {
+    SCOPED_TRACE(name);
+    if (text == "an earlier run's file\n") {
+      ++old;
+    } else {
+      EXPECT_EQ(text, complete.at(name)) << "a year file is neither the old one nor complete";
+      ++whole_files;
+    }
+  }
+  EXPECT_EQ(old + whole_files, 40);
+  EXPECT_GT(old, 0);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// Starting the built programs from tests: in a given working folder, with a text on their
+// standard input and their standard output and error caught together.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ts {
+
+struct RunResult {
+  int exit_code = -1;  // -1: the program did not end by itself (killed, or not started)
+  std::string out;     // standard output and standard error, interleaved
+};
+
+// A program running in the background, for tests that stop it midway.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& exe, const std::filesystem::path& dir, const std::string& input,
+                 const std::vector<std::string>& args);
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  bool Running();
+  void Kill();       // ends it at once, as a killed process ends (no clean-up of its own)
+  RunResult Wait();  // waits for its end
+
+ private:
+  std::filesystem::path dir_;
+  long long handle_ = -1;  // the platform's process handle or id
+  int exit_code_ = -1;
+  bool ended_ = false;
+};
+
+// Runs a built program in `dir` with `input` on its standard input and waits for it.
+RunResult RunProgram(const std::string& exe, const std::filesystem::path& dir, const std::string& input = "",
+                     const std::vector<std::string>& args = {});
+
+}  // namespace ts
