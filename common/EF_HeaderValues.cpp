@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "EF_Source.h"
 #include "platform/console.h"
 #include "platform/error.h"
 
@@ -117,23 +118,26 @@ bool FirstWord(std::string_view line, Word& word, std::string* rest) {
 
 void ReplaceLine(std::span<char> line, std::string_view rest) { StoreField(line, TrimRight(rest)); }
 
-ValueReader::ValueReader(std::string_view text, std::string what) {
-  reader_.AttachText(text, std::move(what));
+ValueReader::ValueReader(std::string_view text, std::string what) : what_(std::move(what)) {
+  reader_.AttachText(text, "");
   reader_.BeginRecord();
 }
 
-plat::ReadStatus ValueReader::Next(FieldRef field) {
-  if (auto* p = std::get_if<int32_t*>(&field)) return reader_.Next(**p);
-  if (auto* p = std::get_if<float*>(&field)) return reader_.Next(**p);
-  if (auto* p = std::get_if<std::span<char>>(&field)) return reader_.Next(*p);
-  return reader_.Next(*std::get<double*>(field));
+void ValueReader::Read(FieldRef field) {
+  const plat::ReadStatus s = reader_.Next(field);
+  if (s == plat::ReadStatus::Ok) return;
+  // The reader names no file: the value is placed where the host read it.
+  const EnSimSource* source = EnSimSource::Current();
+  plat::Error e(plat::Fault::Read, source ? source->file_name() : std::string(),
+                source ? source->line_number() : 0,
+                s == plat::ReadStatus::End ? "the line holds fewer values than words" : reader_.error().expected);
+  e.At(what_);
+  if (s != plat::ReadStatus::End && reader_.error().text) e.Found(*reader_.error().text);
+  throw e;
 }
 
-void StopBadValue(const plat::Error& error) { throw error; }
-
 void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what) {
-  ValueReader reader(text, std::string(what));
-  if (reader.Next(field) != plat::ReadStatus::Ok) StopBadValue(reader.error());
+  ValueReader(text, std::string(what)).Read(field);
 }
 
 int32_t StoreFirstWord(std::string_view line, FieldRef field, std::string_view what) {

@@ -40,12 +40,8 @@ bool FirstWord(std::string_view line, Word& word, std::string* rest = nullptr);
 void ReplaceLine(std::span<char> line, std::string_view rest);
 
 // One field that a keyword fills.
-using FieldRef = std::variant<int32_t*, float*, double*, std::span<char>>;
-inline FieldRef Ref(int32_t& v) { return &v; }
-inline FieldRef Ref(float& v) { return &v; }
-inline FieldRef Ref(double& v) { return &v; }
-template <std::size_t N>
-FieldRef Ref(FixedText<N>& v) { return v.span(); }
+using plat::FieldRef;
+using plat::Ref;
 
 template <class>
 struct MemberOf;
@@ -61,19 +57,19 @@ using RecordOf = typename MemberOf<decltype(M)>::Class;
 template <auto M>
 FieldRef FieldOf(RecordOf<M>& record) { return Ref(record.*M); }
 
-// Free-form values of one text, with the same rules as values in files.
+// Free-form values of one text, with the same rules as values in files. A value that does
+// not convert ends the run with a read error in the host's file and line (EnSimSource),
+// `what` (the keyword) named as the field.
 class ValueReader {
  public:
   ValueReader(std::string_view text, std::string what);
-  plat::ReadStatus Next(FieldRef field);
-  const plat::Error& error() const { return reader_.error(); }
+  void Read(FieldRef field);
 
  private:
   plat::FreeReader reader_;
+  std::string what_;
 };
 
-// Ends the run with a value that could not be converted.
-[[noreturn]] void StopBadValue(const plat::Error& error);
 // Reads the first value of `text` into the field, or ends the run; `what` names it.
 void ReadValueOrStop(std::string_view text, FieldRef field, std::string_view what);
 

@@ -5,4 +5,5 @@
 #include "EF_Event.h"
 #include "EF_R2C.h"
 #include "EF_Records.h"
+#include "EF_Source.h"
 #include "EF_TB0.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EF_HeaderValues.h"
+#include "EF_Source.h"
 #include "platform/freeform.h"
 #include "platform/error.h"
 
@@ -45,26 +46,25 @@ constexpr ValueKey<R2CParam> kR2CKeys[] = {
     {":surveytime", FieldOf<&R2CParam::surveyTime>},
 };
 
-std::ostream* g_errorLog = nullptr;
-
-// A date or hour field that is not a whole number: the message goes to the error log and
-// with the stop to the console; `code` names the field in the stop text.
+// A date or hour field that is not a whole number: the message goes to the host's error log
+// (EnSimSource) and with the stop to the console; `code` names the field in the stop text.
 [[noreturn]] void StopInvalidStamp(const TimeStamp& stamp, int code) {
   const std::string invalid = "Invalid time stamp in an r2c file";
-  const std::string lastValid = plat::FreeLine("Last valid:", stamp.year, stamp.month, stamp.day).substr(1);
+  const std::string last_valid = plat::FreeLine("Last valid:", stamp.year, stamp.month, stamp.day).substr(1);
   const std::string text = "Program aborted in EF_module @ " + std::to_string(code);
-  if (g_errorLog) {
-    *g_errorLog << plat::FreeLine(invalid) << '\n'
-                << plat::FreeLine(lastValid) << '\n'
-                << plat::FreeLine(text) << '\n';
-    g_errorLog->flush();
+  const EnSimSource* source = EnSimSource::Current();
+  if (std::ostream* log = source ? source->error_log() : nullptr) {
+    *log << plat::FreeLine(invalid) << '\n' << plat::FreeLine(last_valid) << '\n' << plat::FreeLine(text) << '\n';
+    log->flush();
   }
-  plat::Stop({invalid, lastValid}, text);
+  plat::Stop({invalid, last_valid}, text);
 }
 
 void ReadStampPart(std::string_view text, int32_t& field, const TimeStamp& stamp, int code) {
-  ValueReader reader(text, "time stamp");
-  if (reader.Next(Ref(field)) != plat::ReadStatus::Ok) StopInvalidStamp(stamp, code);
+  plat::FreeReader reader;
+  reader.AttachText(text, "");
+  reader.BeginRecord();
+  if (reader.Next(field) != plat::ReadStatus::Ok) StopInvalidStamp(stamp, code);
 }
 
 }  // namespace
@@ -165,9 +165,6 @@ int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text) {
   ReadValueOrStop(work, Ref(stamp.second), "time stamp seconds");
   return 1;
 }
-
-void SetEnSimErrorLog(std::ostream* log) { g_errorLog = log; }
-std::ostream* EnSimErrorLog() { return g_errorLog; }
 
 void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::istream& unit) {
   plat::FreeReader reader;

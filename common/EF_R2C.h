@@ -42,13 +42,8 @@ int32_t ParseFrameLine(FrameRecord& header, std::string_view keyword, int32_t ke
 // into the stamp, over what it held. 1 when a time of day was read, 0 when the text holds no
 // complete stamp. A year, month, day or hour that is not a whole number ends the run
 // ("Program aborted in EF_module @ 1412" and the others), after writing the message lines
-// to the error log, when the host has set one.
+// to the error log of the host's EnSimSource, when it has one.
 int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text);
-
-// The error log of ParseTimeStamp: a stream that the host opens, owns and keeps open while
-// it reads (nullptr: none, the lines go to the console only).
-void SetEnSimErrorLog(std::ostream* log);
-std::ostream* EnSimErrorLog();
 
 // Reads the data blocks of every attribute of the header from `unit`, positioned at the
 // first data line: each attribute's val is sized to xCount * yCount and filled row by row,

@@ -56,8 +56,7 @@ void FillColumn(RecordOf<M>& header, std::string_view text, int32_t n, std::stri
     }
   } else {
     ValueReader reader(text, std::string(key));
-    for (int32_t i = 1; i <= n; ++i)
-      if (reader.Next(Ref(column(i))) != plat::ReadStatus::Ok) StopBadValue(reader.error());
+    for (int32_t i = 1; i <= n; ++i) reader.Read(Ref(column(i)));
   }
 }
 

@@ -160,6 +160,16 @@ TEST_F(LandClasses, NewClassZeroDropsTheOldClass) {
   EXPECT_EQ(run_.CLASSNAME(2).str(), "b");
 }
 
+TEST_F(LandClasses, ClassTablesThatDoNotFitStop) {
+  SetTable({{0.1f, 0.2f, 0.3f, 0.4f, 0, 0, 0, 0}});
+  dir_.Write("basin/class_combine.csv", Mapping(kMappingLines));
+  run_.memory.limit = run_.memory.used;  // no room left for the class tables
+  ts::ConsoleCapture console;
+  const plat::StopRequest stop = ts::ExpectStop([&] { bsn::CombineLandClasses(run_); });
+  EXPECT_EQ(stop.lines, std::vector<std::string>{});
+  EXPECT_EQ(stop.text, "**Allocation failed  in bsn @1158**");
+}
+
 TEST_F(LandClasses, DataLineOrderDoesNotMatter) {
   const std::vector<std::array<float, 8>> table = {{0.1f, 0.2f, 0.3f, 0.4f, 0, 0, 0, 0},
                                                     {0.05f, 0.15f, 0.1f, 0.2f, 0.1f, 0.3f, 0.1f, 0}};

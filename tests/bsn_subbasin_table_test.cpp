@@ -268,6 +268,19 @@ TEST(SubbasinTable, AHeaderOfAnyLengthIsReadWhole) {
   EXPECT_EQ(run.SLC(1, 4007), 0.75f);
 }
 
+TEST(SubbasinTable, ATableThatDoesNotFitInMemoryStops) {
+  ts::TempFolder dir;
+  ts::ConsoleCapture console;
+  BasinRun run;
+  run.memory.limit = 0;
+  const plat::StopRequest stop =
+      ts::ExpectStop([&] { ReadTable(dir, run, kHeader + "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n"); });
+  EXPECT_EQ(stop.lines,
+            std::vector<std::string>{"not enough memory for the subbasin table of data\\GeoData.txt (1 rows of 2 "
+                                     "land classes)"});
+  EXPECT_EQ(stop.text, "out of memory");
+}
+
 TEST(SubbasinTable, AcceptsAThousandOutletsAndStopsAtTheNext) {
   for (int32_t outlets : {1000, 1001}) {
     SCOPED_TRACE(outlets);

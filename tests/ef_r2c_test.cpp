@@ -166,14 +166,31 @@ TEST(R2CKeywords, RealValuesTakeTheUsualDecimalForms) {
   EXPECT_EQ(h.xDelta, 10.0f);
 }
 
-TEST(R2CKeywords, ValueThatDoesNotConvertStopsTheRun) {
-  for (const char* line : {":xcount 1.5", ":xcount abc", ":xdelta 1.2.3", ":zone x17", ":classcount 12a"}) {
+TEST(R2CKeywords, ValueThatDoesNotConvertStopsTheRunNamingTheHostsFileAndLine) {
+  struct Case {
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {":xcount 1.5", ":xcount: \"1.5\" is not an integer"},
+      {":xcount abc", ":xcount: \"abc\" is not an integer"},
+      {":xdelta 1.2.3", ":xdelta: \"1.2.3\" is not a number"},
+      {":zone x17", ":zone: \"x17\" is not an integer"},
+      {":classcount 12a", ":classcount: \"12a\" is not an integer"},
+  };
+  for (const Case& c : cases) {
     ShedParam h;
-    plat::StopRequest stop = ts::ExpectStop([&] { Offer<ShedParam>(ParseShedParam, h, line); });
-    EXPECT_EQ(stop.text, kConversionStop) << line;
-    ASSERT_EQ(stop.lines.size(), 1u) << line;
-    EXPECT_NE(stop.lines[0].find(TrimRight(ts::SplitKeywordLine(line).rest)), std::string::npos) << stop.lines[0];
+    // The host reads basin\new_GeoData.txt and is at its line 7.
+    int64_t line = 7;
+    EnSimSource source("basin\\new_GeoData.txt", line);
+    plat::StopRequest stop = ts::ExpectStop([&] { Offer<ShedParam>(ParseShedParam, h, c.line); });
+    EXPECT_EQ(stop.text, kConversionStop) << c.line;
+    EXPECT_EQ(stop.lines, std::vector<std::string>{std::string("read error in basin\\new_GeoData.txt line 7, ") +
+                                                   c.message});
   }
+  // Without a source the keyword alone tells where.
+  ShedParam h;
+  plat::StopRequest stop = ts::ExpectStop([&] { Offer<ShedParam>(ParseShedParam, h, ":xcount abc"); });
+  EXPECT_EQ(stop.lines, std::vector<std::string>{"read error, :xcount: \"abc\" is not an integer"});
 }
 
 TEST(R2CKeywords, RainNameAndEnSimNameAreDifferentFields) {
@@ -374,10 +391,12 @@ TEST(ParseTimeStamp, MinutesSecondsAndFractionThatDoNotConvertStopWithoutACode) 
 
 TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
   std::ostringstream log;
-  SetEnSimErrorLog(&log);
   TimeStamp t{2003, 12, 31, 23, 0, 0, 0};
-  plat::StopRequest stop = ts::ExpectStop([&] { ParseTimeStamp(t, "2004/13x/01 00:00"); });
-  SetEnSimErrorLog(nullptr);
+  plat::StopRequest stop = ts::ExpectStop([&] {
+    const int64_t line = 3;
+    EnSimSource source("basin\\rain.r2c", line, &log);
+    ParseTimeStamp(t, "2004/13x/01 00:00");
+  });
   EXPECT_EQ(ts::SplitLines(log.str()),
             (std::vector<std::string>{" Invalid time stamp in an r2c file", " Last valid: 2004 12 31",
                                       " Program aborted in EF_module @ 1434"}));

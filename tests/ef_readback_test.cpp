@@ -36,11 +36,13 @@ struct HeaderRead {
 };
 
 // Walks the header of a file as a host does: tabs to blanks, comment and blank lines skipped,
-// each keyword line split, its keyword lowered and offered, up to ":endheader".
+// each keyword line split, its keyword lowered and offered, up to ":endheader". Values that do
+// not convert are reported in the file and at the line being read.
 HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(ts::KeywordLine&)>& offer) {
   HeaderRead read;
   plat::FreeReader in;
   in.Open(file, plat::OpenMode::MustExist);
+  const EnSimSource source(in);
   std::string_view raw;
   while (in.ReadLine(raw)) {
     std::string line(raw);
@@ -64,7 +66,6 @@ class ConvertedBasin : public ::testing::Test {
     dir.CopyFixture("bsn_golden");
     ts::ConsoleCapture console("y\n1\n");
     bsn::Convert(basin);
-    basin.debug.Close();
   }
 
   ts::TempFolder dir;
@@ -160,6 +161,21 @@ class ConvertedRain : public ConvertedBasin {
 
   pcp::PcpRun rain;
 };
+
+TEST_F(ConvertedBasin, AValueThatDoesNotReadNamesTheFileAndLineOfTheHost) {
+  std::string table = dir.Read("basin/new_GeoData.txt");
+  const std::size_t at = table.find(":xCount                       20");
+  ASSERT_NE(at, std::string::npos);
+  table.replace(at, 32, ":xCount                      2O");
+  dir.Write("basin/new_GeoData.txt", table);
+  ShedParam shed;
+  const plat::StopRequest stop = ts::ExpectStop([&] {
+    ReadHeader("basin\\new_GeoData.txt",
+               [&](ts::KeywordLine& k) { return ParseShedParam(shed, k.keyword, k.keyLen, k.rest); });
+  });
+  EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\new_GeoData.txt line 12, :xcount: \"2O\" is "
+                                                 "not an integer"});
+}
 
 TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
   ASSERT_EQ(rain.ngauges, 3);

@@ -494,32 +494,41 @@ TEST(PcpFailures, YearFilesBeforeAStopStayAsWritten) {
   EXPECT_FALSE(ws.dir.Exists("raing/19970101_rag.tb0"));
 }
 
+// Tables that do not fit: the memory budget is set to what the run has used when the next
+// tables are sized, so that they find no room.
 TEST(PcpFailures, AllocationFailures) {
   Workspace ws;
-  std::string pobs = "DATE 1 2 3\n";
-  for (int j = 0; j < 3000; ++j) pobs += "2000-01-01 1 2 3\n";
-  ws.Pobs(pobs);
+  ws.Pobs("DATE 1 2 3\n2000-01-01 1 2 3\n");
   ws.Subbasins("1 0 0 0 0\n");
-  {
+  struct Case {
+    const char* name;
+    void (*before)(pcp::PcpRun&);  // the stages that run with room
+    void (*failing)(pcp::PcpRun&);
+    const plat::StopRequest& expected;
+  } cases[] = {
+      {"file names", [](pcp::PcpRun&) {}, pcp::ReadPobsHeader, pcp::kPobsTablesFailed},
+      {"Pobs tables", pcp::ReadPobsHeader, pcp::ReadPobsTable, pcp::kPobsTablesFailed},
+      {"subbasin tables",
+       [](pcp::PcpRun& run) {
+         pcp::ReadPobsHeader(run);
+         pcp::ReadPobsTable(run);
+       },
+       pcp::ReadSubbasinList, pcp::kSubbasinTablesFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ts::ConsoleCapture console;
     pcp::PcpRun run;
-    run.memoryLimit = 60000;  // room for fln, not for 3000 rows
-    const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
-    EXPECT_EQ(stop.lines, std::vector<std::string>{"Allocation failed for fln"});
-    EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q @ 51");
+    c.before(run);
+    run.memory.limit = run.memory.used;
+    const auto stop = ts::ExpectStop([&] { c.failing(run); });
+    EXPECT_EQ(stop.lines, c.expected.lines);
+    EXPECT_EQ(stop.text, c.expected.text);
   }
-  std::string subbasins;
-  for (int k = 0; k < 3000; ++k) subbasins += "1 0 0 0 0\n";
-  ws.Subbasins(subbasins);
-  ts::ConsoleCapture console;
-  pcp::PcpRun run;
-  run.memoryLimit = 150000;  // room for the Pobs tables, not for 3000 subbasins
-  const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
-  EXPECT_EQ(stop.lines, std::vector<std::string>{"Allocation failed for sbName"});
-  EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q @ 106");
+  EXPECT_EQ(pcp::kPobsTablesFailed.all(), "Allocation failed for fln\nProgram aborted in Mola-QX_Q @ 51");
+  EXPECT_EQ(pcp::kSubbasinTablesFailed.all(), "Allocation failed for sbName\nProgram aborted in Mola-QX_Q @ 106");
 }
 
-// The built program: exit status and console, on a run that ends normally and on a stop.
 // Suspicious inputs the run goes on with: one "Warning: " line per kind, on the first line
 // where it happens, with the number of rows that share it; the files are written as always.
 TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
@@ -568,6 +577,7 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
   }
 }
 
+// The built program: exit status and console, on a run that ends normally and on a stop.
 TEST(PcpProgram, ExitStatusAndConsole) {
   Workspace ws;
   ws.Pobs("DATE 11 12\n1995-03-15 2.5 -9999\n1995-03-16 0 1000000\n");

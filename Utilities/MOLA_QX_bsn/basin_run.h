@@ -8,6 +8,7 @@
 #include "EF_ParseUtilities.h"
 #include "platform/files.h"
 #include "platform/onebased.h"
+#include "platform/tables.h"
 
 namespace bsn {
 
@@ -19,6 +20,8 @@ inline constexpr int32_t kOutletMark = -9999;     // an outlet
 inline constexpr int32_t kReplacedOutlet = 9999;  // a former outlet that the user replaced
 
 struct BasinRun {
+  plat::TableMemory memory;  // every table is sized through it
+
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
   plat::OutFile debug;
 

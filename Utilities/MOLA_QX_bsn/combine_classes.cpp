@@ -1,7 +1,6 @@
 // Land-class combination: basin\class_combine.csv maps the fine classes of the subbasin table
 // (old classes, the SLC columns) onto the coarser classes of the grid model (new classes), and
 // the fractions of all old classes of a new class are summed for every grid.
-#include <new>
 #include <string>
 
 #include "platform/console.h"
@@ -15,6 +14,7 @@ namespace bsn {
 namespace {
 
 constexpr const char* kFileName = "basin\\class_combine.csv";
+const plat::StopRequest kClassTablesFailed({}, "**Allocation failed  in bsn @1158**");
 
 // A class number or version of the file that cannot be used.
 [[noreturn]] void StopBadContent(int64_t line, std::string what) {
@@ -122,13 +122,15 @@ void CombineLandClasses(BasinRun& run) {
 
   const int32_t ngrids = run.ngrids;
   const int32_t nslc = run.nslc;
-  try {
-    run.CLASS_COMB.assign(ngrids, run.classcount + 1, 0.0f);
-    run.CLASSNAME.assign(run.classcount + 1);
-    run.CLASS_READ.assign(ngrids, nslc, 0.0f);
-  } catch (const std::bad_alloc&) {
-    plat::Stop("**Allocation failed  in bsn @1158**");
-  }
+  const std::size_t cells = static_cast<std::size_t>(ngrids) * static_cast<std::size_t>(run.classcount + 1 + nslc);
+  run.memory.Allocate(
+      cells * sizeof(float) + static_cast<std::size_t>(run.classcount + 1) * sizeof(FixedText<16>),
+      [&] {
+        run.CLASS_COMB.assign(ngrids, run.classcount + 1, 0.0f);
+        run.CLASSNAME.assign(run.classcount + 1);
+        run.CLASS_READ.assign(ngrids, nslc, 0.0f);
+      },
+      kClassTablesFailed);
 
   // Old fractions per grid. The outlet grid ngrids has no subbasin of its own: its fractions
   // stay 0 (table row ngrids is not an in-basin subbasin, or not a row at all).

@@ -27,11 +27,6 @@ int32_t DateTwoDigits(std::string_view date, std::size_t at) {
   return (date[at] - '0') * 10 + (date[at + 1] - '0');
 }
 
-void ReserveTableBytes(PcpRun& run, std::size_t bytes) {
-  if (bytes > run.memoryLimit - run.tableBytes) throw std::bad_alloc();
-  run.tableBytes += bytes;
-}
-
 std::string PobsName(const PcpRun& run) { return std::string(run.fln(kPobsSlot).trimmed()); }
 
 std::string DayRow(const PcpRun& run, int32_t row) {

@@ -15,6 +15,7 @@
 #include "platform/freeform.h"
 #include "platform/error.h"
 #include "platform/onebased.h"
+#include "platform/tables.h"
 
 namespace pcp {
 
@@ -31,10 +32,7 @@ inline constexpr std::size_t kLineBuffer = 98304;
 inline constexpr int32_t kNoYear = -1;
 
 struct PcpRun {
-  // The tables may take this many bytes in all; beyond it an allocation fails as if memory
-  // ran out (tests set it low). tableBytes is what they take so far.
-  std::size_t memoryLimit = std::numeric_limits<std::size_t>::max();
-  std::size_t tableBytes = 0;
+  plat::TableMemory memory;  // every table is sized through it
 
   Array1<FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
   std::string line;            // the Pobs header line as first read (at most 98304 characters)
@@ -69,22 +67,11 @@ int32_t DateYear(std::string_view date);
 // Two digits at a zero-based position of a date field, or -1.
 int32_t DateTwoDigits(std::string_view date, std::size_t at);
 
-// Counts `bytes` more of tables; throws std::bad_alloc when that passes the memory limit.
-void ReserveTableBytes(PcpRun& run, std::size_t bytes);
-
-// Counts `bytes` more of tables and runs `assign`, which sizes them; when memory runs out,
-// stops with the message line and stop text given.
-template <class Assign>
-void AllocateOrStop(PcpRun& run, std::size_t bytes, Assign&& assign, const char* message, const char* stopText) {
-  try {
-    ReserveTableBytes(run, bytes);
-    assign();
-  } catch (const std::bad_alloc&) {
-    plat::Stop({message}, stopText);
-  } catch (const std::length_error&) {
-    plat::Stop({message}, stopText);
-  }
-}
+// What a run stops with when its tables do not fit in memory: the Pobs tables and file names,
+// then the subbasin list and gauge tables.
+inline const plat::StopRequest kPobsTablesFailed{{"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51"};
+inline const plat::StopRequest kSubbasinTablesFailed{{"Allocation failed for sbName"},
+                                                     "Program aborted in Mola-QX_Q @ 106"};
 
 // The file name of data\Pobs.txt, as the run names it.
 std::string PobsName(const PcpRun& run);

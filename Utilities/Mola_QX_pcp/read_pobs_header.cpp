@@ -10,9 +10,7 @@
 namespace pcp {
 
 void ReadPobsHeader(PcpRun& run) {
-  AllocateOrStop(
-      run, sizeof(FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, "Allocation failed for fln",
-      "Program aborted in Mola-QX_Q @ 51");
+  run.memory.Allocate(sizeof(FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, kPobsTablesFailed);
   run.fln(kPobsSlot) = "data\\Pobs.txt";
   run.pobs.Open(run.fln(kPobsSlot).trimmed(), plat::OpenMode::CreateIfAbsent);
 

@@ -14,8 +14,7 @@ namespace {
 void AllocatePobsTables(PcpRun& run) {
   const auto rows = static_cast<std::size_t>(run.nlines);
   const auto cols = static_cast<std::size_t>(run.ng);
-  AllocateOrStop(
-      run,
+  run.memory.Allocate(
       cols * sizeof(FixedText<12>) + rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)),
       [&] {
         run.gName.assign(run.ng);
@@ -24,7 +23,7 @@ void AllocatePobsTables(PcpRun& run) {
         run.rowLine.assign(run.nlines, 0);
         run.pcp.assign(run.nlines, run.ng, 0.0f);
       },
-      "Allocation failed for fln", "Program aborted in Mola-QX_Q @ 51");
+      kPobsTablesFailed);
 }
 
 }  // namespace

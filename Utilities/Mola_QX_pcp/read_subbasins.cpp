@@ -15,8 +15,7 @@ constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
 void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
   const auto ng = static_cast<std::size_t>(run.ng);
-  AllocateOrStop(
-      run,
+  run.memory.Allocate(
       nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) +
           ng * (2 * sizeof(int32_t) + 2 * sizeof(float) + sizeof(FixedText<12>)),
       [&] {
@@ -28,7 +27,7 @@ void AllocateSubbasinTables(PcpRun& run) {
         run.latiP.assign(run.ng, 0.0f);
         run.gaugeName.assign(run.ng);
       },
-      "Allocation failed for sbName", "Program aborted in Mola-QX_Q @ 106");
+      kSubbasinTablesFailed);
 }
 
 }  // namespace

@@ -50,6 +50,8 @@ void Error::Compose() {
     m.append(words);
     m += file;
     if (line > 0) m += " line " + std::to_string(line);
+  } else if (kind == Fault::Read && !field.empty()) {
+    m = "read error";  // a value read where no file is known
   }
   if (!field.empty()) {
     if (!m.empty()) m += ", ";

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 
 #include "EF_ParseUtilities.h"
 #include "platform/native_file.h"
@@ -458,6 +459,15 @@ ReadStatus FreeReader::Next(std::span<char> field) {
   if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
   StoreField(field, tok);
   return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::Next(FieldRef field) {
+  return std::visit([this](auto f) {
+    if constexpr (std::is_same_v<decltype(f), std::span<char>>)
+      return Next(f);
+    else
+      return Next(*f);
+  }, field);
 }
 
 ReadStatus FreeReader::Skip() {

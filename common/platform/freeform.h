@@ -25,8 +25,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "EF_ParseUtilities.h"
 #include "platform/error.h"
 
 namespace plat {
@@ -40,6 +42,17 @@ int IoStatusNumber(ReadStatus s);
 bool ParseInt32(std::string_view text, int32_t& value);
 bool ParseFloat(std::string_view text, float& value);
 bool ParseFloat64(std::string_view text, double& value);
+
+// A field that one free-form value is read into: an integer, a real, a 64-bit real or a
+// fixed-length text. The tables of keywords and columns hold these.
+using FieldRef = std::variant<int32_t*, float*, double*, std::span<char>>;
+inline FieldRef Ref(int32_t& v) { return &v; }
+inline FieldRef Ref(float& v) { return &v; }
+inline FieldRef Ref(double& v) { return &v; }
+template <std::size_t N>
+FieldRef Ref(FixedText<N>& v) {
+  return v.span();
+}
 
 enum class OpenMode {
   MustExist,       // the file must exist
@@ -89,6 +102,7 @@ class FreeReader {
   ReadStatus Next(double& value);
   ReadStatus Next(std::string& value);       // a text value
   ReadStatus Next(std::span<char> field);    // a text value cut or padded into a fixed field
+  ReadStatus Next(FieldRef field);           // a value of the field's type
   ReadStatus Skip();                         // one value of any kind, discarded
 
   // Reads one record of values; stops the run with a read error on failure.

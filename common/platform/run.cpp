@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/tables.h"
 
 namespace plat {
 
@@ -22,7 +23,7 @@ int RunMain(const std::function<void()>& body, const StopTexts& texts) {
   } catch (const Error& e) {
     stop = StopOf(e, texts);
   } catch (const std::bad_alloc&) {
-    stop = StopOf(Error(Fault::Memory, "not enough memory for the tables of this run"), texts);
+    stop = StopOf(OutOfMemory("the tables of this run"), texts);
   } catch (const std::exception& e) {
     stop = StopOf(Error(Fault::Internal, std::string("unexpected failure: ") + e.what()), texts);
   }

@@ -1,0 +1,38 @@
+// Where the lines that a host offers to the EnSim readers come from. While an EnSimSource
+// lives, a value that does not convert is reported as a read error in its file, at its
+// current line, with the keyword as the field ("read error in basin\new_GeoData.txt line 12,
+// :xcount: "abc" is not an integer"), and the lines of an invalid time stamp also go to its
+// error log, a stream that the host opens, keeps open and closes. Without a source the error
+// names the keyword only. Sources nest, one per thread; the latest one counts.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "platform/freeform.h"
+
+class EnSimSource {
+ public:
+  // The host's reader: its name and the number of the last line it read.
+  explicit EnSimSource(const plat::FreeReader& reader, std::ostream* errorLog = nullptr);
+  // A file name, and a line number that the host keeps current while it reads.
+  EnSimSource(std::string fileName, const int64_t& lineNumber, std::ostream* errorLog = nullptr);
+  ~EnSimSource();
+  EnSimSource(const EnSimSource&) = delete;
+  EnSimSource& operator=(const EnSimSource&) = delete;
+
+  std::string file_name() const;
+  int64_t line_number() const;
+  std::ostream* error_log() const { return error_log_; }
+
+  // The source in effect on this thread, or nullptr.
+  static const EnSimSource* Current();
+
+ private:
+  const plat::FreeReader* reader_ = nullptr;
+  std::string file_name_;
+  const int64_t* line_ = nullptr;
+  std::ostream* error_log_ = nullptr;
+  const EnSimSource* previous_ = nullptr;
+};
