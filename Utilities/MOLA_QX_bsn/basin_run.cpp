@@ -39,4 +39,8 @@ void AllocateRows(BasinRun& run, int32_t rows) {
                         std::to_string(classes) + " land classes)"));
 }
 
+plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n) {
+  return std::visit([&](auto member) { return plat::Ref((run.*member)(n)); }, table);
+}
+
 }  // namespace bsn

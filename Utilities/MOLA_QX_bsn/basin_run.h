@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "EF_ParseUtilities.h"
 #include "platform/files.h"
+#include "platform/freeform.h"
 #include "platform/onebased.h"
 #include "platform/tables.h"
 
@@ -76,5 +79,37 @@ struct BasinRun {
 // Sizes every per-row table for `rows` data lines plus the one spare row of the outlet grid:
 // the subbasin arrays (with their defaults), SLC for `nslc` classes and the grid arrays.
 void AllocateRows(BasinRun& run, int32_t rows);
+
+// A per-row table of the subbasin table, integer or real.
+using RowTable = std::variant<Array1<int32_t> BasinRun::*, Array1<float> BasinRun::*>;
+// The cell of row n of that table.
+plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
+
+// The subbasin columns, in the order in which data\GeoData.txt compares its column names and
+// basin\localGeoData.txt writes its fields (the class fractions follow them there).
+struct SubbasinColumn {
+  std::string_view column;  // the column name in data\GeoData.txt (exact, lower case)
+  std::string_view name;    // the table's name, for messages
+  RowTable table;
+  bool has_default;         // may be absent from data\GeoData.txt: its rows keep their default
+  int w, d;                 // the field in basin\localGeoData.txt: Iw, or Fw.d for a real
+};
+inline constexpr SubbasinColumn kSubbasinColumns[] = {
+    {"subid", "SUBID", &BasinRun::SUBID, false, 10, 0},
+    {"maindown", "MAINDOWN", &BasinRun::MAINDOWN, false, 10, 0},
+    {"area", "AREA", &BasinRun::AREA, false, 12, 0},
+    {"longitude", "LONG", &BasinRun::LONG, false, 12, 5},
+    {"latitude", "LAT", &BasinRun::LAT, false, 12, 5},
+    {"lakedataid", "LAKEDATAID", &BasinRun::LAKEDATAID, true, 10, 0},
+    {"ilregion", "ILREGION", &BasinRun::ILREGION, true, 10, 0},
+    {"olregion", "OLREGION", &BasinRun::OLREGION, true, 10, 0},
+    {"elev_mean", "ELV", &BasinRun::ELV, false, 12, 3},
+    {"slope_mean", "SLOPE", &BasinRun::SLOPE, false, 12, 3},
+    {"lake_depth", "LAKE_DEPTH", &BasinRun::LAKE_DEPTH, true, 12, 3},
+    {"rivlen", "RIVLEN", &BasinRun::RIVLEN, false, 12, 3},
+};
+// Each class fraction SLC(n, 1..nslc) of basin\localGeoData.txt is F12.8.
+inline constexpr int kClassFieldWidth = 12;
+inline constexpr int kClassFieldDecimals = 8;
 
 }  // namespace bsn

@@ -1,5 +1,6 @@
 // The stages of a make_MOLA_bsn run, in the order Convert calls them. Each lives in the source
-// file named beside it.
+// file named beside it; "reads" and "writes" name the fields of the run struct (BasinRun) that
+// the stage takes and leaves for the stages after it.
 #pragma once
 
 #include "basin_run.h"
@@ -7,25 +8,45 @@
 
 namespace bsn {
 
-// read_subbasin_table.cpp: debug log, data\GeoData.txt into the subbasin table, outlets noted.
+// read_subbasin_table.cpp
+//   OpenDebugLog: writes debug (debug\make_MOLA_bsn.txt, open until FinishRun).
+//   ReadSubbasinTable: reads data\GeoData.txt; writes nlines, ncol, islc1, nslc, COLNAME, the
+//   subbasin tables (SUBID ... RIVLEN, SLC; every per-row table sized), OUTLET_N, noutlets.
 void OpenDebugLog(BasinRun& run);
 void ReadSubbasinTable(BasinRun& run);
-// outlets.cpp: the outlet dialogue and the marking of the in-basin rows.
+// outlets.cpp
+//   OutletDialogue: asks on the console; reads SUBID, MAINDOWN, noutlets; writes OUTLETID,
+//   noutlets, OUTLET_N, MAINDOWN (9999 for replaced outlets, -9999 for the chosen one).
+//   MarkInBasin: reads OUTLET_N, noutlets, SUBID, MAINDOWN; writes INBASIN, naa, ngrids.
 void OutletDialogue(BasinRun& run);
 void MarkInBasin(BasinRun& run);
-// in_basin_subset.cpp: basin\inBasin.xyz, basin\localGeoData.txt, the receiving-subbasin
-// change and the read-back that leaves rows 1..naa as the in-basin subset.
+// in_basin_subset.cpp
+//   WriteInBasinSubset: reads INBASIN and the subbasin tables; writes basin\inBasin.xyz and
+//   basin\localGeoData.txt; reads change_receiving_sws.txt; writes SWS, SWS_NEXT, nchanges and
+//   rows 1..naa of the subbasin tables (the in-basin rows as read back, receiving subids
+//   changed).
 void WriteInBasinSubset(BasinRun& run);
-// combine_classes.cpp: basin\class_combine.csv merges the old classes into the new ones.
+// combine_classes.cpp
+//   CombineLandClasses: reads basin\class_combine.csv, SLC, nslc, ngrids; writes
+//   CLASS_COMBINE_VERSION, classes_found, classcount, CLASSNAME, CLASS_READ, CLASS_COMB.
 void CombineLandClasses(BasinRun& run);
-// impervious_wetland.cpp: impervious share to class 1, wetland option, coupled wetland.
+// impervious_wetland.cpp
+//   AdjustImperviousAndWetland: asks on the console; reads and writes CLASS_COMB, CLASSNAME,
+//   classcount (one more); writes SPLIT_TYPE, split.
 void AdjustImperviousAndWetland(BasinRun& run);
-// grid_network.cpp: basin\milk.map header, downstream grids, drainage areas, slopes.
+// grid_network.cpp
+//   BuildGridNetwork: reads basin\milk.map and the subbasin tables; writes the map header
+//   (PROJECTION ... NPRINT, AL), NEXT, XXX, YYY, DRAREA, BANKFULL, CHA_SLOPE, FRAC, IAK, ICHNL,
+//   IREACH, and junk (basin\junk_GeoData.txt, open until WriteWatershedTable).
 void BuildGridNetwork(BasinRun& run);
-// watershed_table.cpp: basin\new_GeoData.txt.
+// watershed_table.cpp
+//   WriteWatershedTable: reads the grid tables, the map header, CLASSNAME, CLASS_COMB; writes
+//   basin\new_GeoData.txt; closes junk.
 void WriteWatershedTable(BasinRun& run);
-// templates.cpp: basin\qxo_spec.new and basin\new.pdl; then the debug log is closed and the
-// run says "Normal ending".
+// templates.cpp
+//   WriteTemplates: reads classcount and the map header; writes basin\qxo_spec.new,
+//   basin\new.pdl and ZONE ("00").
+//   FinishRun: closes debug, then says "Normal ending".
 void WriteTemplates(BasinRun& run);
 void FinishRun(BasinRun& run);
 

@@ -25,12 +25,10 @@ constexpr std::string_view kMapFile = "basin\\milk.map";
 constexpr std::string_view kTraceFile = "basin\\junk_GeoData.txt";
 constexpr std::size_t kHeaderColumns = 80;  // only this much of a header line is looked at
 
-// One keyword of the map header and the value it fills (exactly one of the three pointers).
+// One keyword of the map header and the value it fills.
 struct HeaderKey {
   std::string_view keyword;
-  FixedText<10>* text = nullptr;
-  float* real = nullptr;
-  int32_t* integer = nullptr;
+  plat::FieldRef field;
   bool required = false;  // the network cannot be placed without it
 };
 
@@ -40,13 +38,7 @@ void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& k
   plat::FreeReader reader;
   reader.AttachText(line, std::string(kMapFile), line_no);
   std::string keyword_word;
-  plat::ReadStatus s;
-  if (key.text)
-    s = reader.TryRead(keyword_word, key.text->span());
-  else if (key.real)
-    s = reader.TryRead(keyword_word, *key.real);
-  else
-    s = reader.TryRead(keyword_word, *key.integer);
+  const plat::ReadStatus s = reader.TryRead(keyword_word, key.field);
   if (s == plat::ReadStatus::Ok) return;
 
   if (s == plat::ReadStatus::End)
@@ -58,25 +50,17 @@ void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& k
 // missing.
 void ReadMapHeader(BasinRun& run) {
   run.ZONE = "00";
-  HeaderKey keys[] = {
-      {":Projection", &run.PROJECTION},
-      {":CoordSys", &run.ELLIPSOID},
-      {":Ellipsoid", &run.ELLIPSOID},
-      {":Datum1", &run.ELLIPSOID},
-      {":Zone", &run.ZONE},
-      {":xOrigin", nullptr, &run.XORIGIN, nullptr, true},
-      {":yOrigin", nullptr, &run.YORIGIN, nullptr, true},
-      {":xCount", nullptr, nullptr, &run.XCOUNT, true},
-      {":yCount", nullptr, nullptr, &run.YCOUNT, true},
-      {":xDelta", nullptr, &run.XDELTA, nullptr, true},
-      {":yDelta", nullptr, &run.YDELTA, nullptr, true},
-      {":NominalGridSize", nullptr, &run.AL, nullptr, true},
-      {":ContourInterval", nullptr, &run.CINTV},
-      {":ImperviousArea", nullptr, &run.AIMPR},
-      {":ClassCount", nullptr, nullptr, &run.II},
-      {":NumRiverCl", nullptr, nullptr, &run.NRVR},
-      {":ElevConversion", nullptr, &run.ELVCONV},
-      {":DebugGridNo", nullptr, nullptr, &run.NPRINT},
+  using plat::Ref;
+  const HeaderKey keys[] = {
+      {":Projection", Ref(run.PROJECTION)},     {":CoordSys", Ref(run.ELLIPSOID)},
+      {":Ellipsoid", Ref(run.ELLIPSOID)},       {":Datum1", Ref(run.ELLIPSOID)},
+      {":Zone", Ref(run.ZONE)},                 {":xOrigin", Ref(run.XORIGIN), true},
+      {":yOrigin", Ref(run.YORIGIN), true},     {":xCount", Ref(run.XCOUNT), true},
+      {":yCount", Ref(run.YCOUNT), true},       {":xDelta", Ref(run.XDELTA), true},
+      {":yDelta", Ref(run.YDELTA), true},       {":NominalGridSize", Ref(run.AL), true},
+      {":ContourInterval", Ref(run.CINTV)},     {":ImperviousArea", Ref(run.AIMPR)},
+      {":ClassCount", Ref(run.II)},             {":NumRiverCl", Ref(run.NRVR)},
+      {":ElevConversion", Ref(run.ELVCONV)},    {":DebugGridNo", Ref(run.NPRINT)},
   };
   constexpr std::size_t kKeys = sizeof keys / sizeof keys[0];
   bool seen[kKeys] = {};

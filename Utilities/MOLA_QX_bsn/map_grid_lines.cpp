@@ -4,7 +4,7 @@
 
 namespace bsn {
 
-bool IsLatLong(const BasinRun& run) { return run.PROJECTION.view() == std::string_view("LatLong   "); }
+bool ProjectionIsLatLong(const BasinRun& run) { return run.PROJECTION.view() == std::string_view("LatLong   "); }
 
 void WriteTextFieldLine(plat::OutFile& out, std::string_view keyword, const FixedText<10>& value) {
   out.buffer().append(keyword);
@@ -13,7 +13,7 @@ void WriteTextFieldLine(plat::OutFile& out, std::string_view keyword, const Fixe
 }
 
 void WriteGridGeometryLines(plat::OutFile& out, const BasinRun& run) {
-  const int origin_decimals = IsLatLong(run) ? 5 : 3;
+  const int origin_decimals = ProjectionIsLatLong(run) ? 5 : 3;
   std::string& b = out.buffer();
   b.append(":xOrigin            ");
   plat::EditF(b, run.XORIGIN, 12, origin_decimals);

@@ -9,7 +9,7 @@
 namespace bsn {
 
 // True when the whole 10-character PROJECTION field is "LatLong" and blanks (exact case).
-bool IsLatLong(const BasinRun& run);
+bool ProjectionIsLatLong(const BasinRun& run);
 
 // A keyword text followed by a fixed text field in A10, e.g. ":Projection          LatLong   ".
 void WriteTextFieldLine(plat::OutFile& out, std::string_view keyword, const FixedText<10>& value);

@@ -17,30 +17,6 @@ namespace {
 
 constexpr std::string_view kTable = "data\\GeoData.txt";
 
-// The named columns, in the order each column name is compared. Columns whose array has a
-// default (-999) may be absent; the others must stand before the first class column.
-struct NamedColumn {
-  std::string_view name;
-  Array1<int32_t> BasinRun::*ints;  // integer column, or
-  Array1<float> BasinRun::*reals;   // real column
-  bool has_default;
-};
-
-const NamedColumn kNamedColumns[] = {
-    {"subid", &BasinRun::SUBID, nullptr, false},
-    {"maindown", &BasinRun::MAINDOWN, nullptr, false},
-    {"area", nullptr, &BasinRun::AREA, false},
-    {"longitude", nullptr, &BasinRun::LONG, false},
-    {"latitude", nullptr, &BasinRun::LAT, false},
-    {"lakedataid", &BasinRun::LAKEDATAID, nullptr, true},
-    {"ilregion", &BasinRun::ILREGION, nullptr, true},
-    {"olregion", &BasinRun::OLREGION, nullptr, true},
-    {"elev_mean", nullptr, &BasinRun::ELV, false},
-    {"slope_mean", nullptr, &BasinRun::SLOPE, false},
-    {"lake_depth", nullptr, &BasinRun::LAKE_DEPTH, true},
-    {"rivlen", nullptr, &BasinRun::RIVLEN, false},
-};
-
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -54,24 +30,24 @@ std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
   return "column " + std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
 }
 
-// Every named column without a default must stand before the first class column; a missing
-// one stops the run before any row is read, with a line for each.
+// Every subbasin column without a default must stand before the first class column; a
+// missing one stops the run before any row is read, with a line for each.
 void CheckNamedColumns(const BasinRun& run) {
   std::vector<std::string> lines;
-  for (const NamedColumn& c : kNamedColumns) {
+  for (const SubbasinColumn& c : kSubbasinColumns) {
     if (c.has_default) continue;
     bool found = false;
-    for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.name;
+    for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.column;
     if (found) continue;
-    std::string msg = "no column " + Quoted(c.name) + " before the first class column " +
+    std::string msg = "no column " + Quoted(c.column) + " before the first class column " +
                       Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
     for (int32_t j = 1; j <= run.ncol; ++j) {
       std::string_view name = run.COLNAME(j).trimmed();
-      if (name == c.name) {
+      if (name == c.column) {
         msg += "; column " + std::to_string(j) + " " + Quoted(name) + " stands after it and is read as a class fraction";
         break;
       }
-      if (SameIgnoringCase(name, c.name)) {
+      if (SameIgnoringCase(name, c.column)) {
         msg += "; column " + std::to_string(j) + " is named " + Quoted(name) +
                ", in another letter case (column names are case-sensitive)";
         break;
@@ -85,8 +61,8 @@ void CheckNamedColumns(const BasinRun& run) {
   throw missing;
 }
 
-[[noreturn]] void StopBadValue(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
-                               const char* what) {
+[[noreturn]] void StopOnCell(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
+                             const char* what) {
   plat::Error e(plat::Fault::Read, std::string(kTable), line, text.empty() ? std::string("an empty value ") + what : what);
   e.At(ColumnOfRow(run, j, n));
   if (!text.empty()) e.Found(text);
@@ -164,19 +140,12 @@ void ReadSubbasinTable(BasinRun& run) {
   run.OUTLET_N.assign(BasinRun::kMaxOutlets, 0);
   run.noutlets = 0;
 
-  // What each column before the class columns fills; a later column of the same name wins
-  // because it is stored later.
-  struct Target {
-    Array1<int32_t>* ints = nullptr;
-    Array1<float>* reals = nullptr;
-  };
-  std::vector<Target> target(static_cast<std::size_t>(run.ncol) + 1);
+  // The table each column before the class columns fills; a later column of the same name
+  // wins because it is stored later.
+  std::vector<const SubbasinColumn*> target(static_cast<std::size_t>(run.ncol) + 1, nullptr);
   for (int32_t j = 1; j < run.islc1; ++j)
-    for (const NamedColumn& c : kNamedColumns)
-      if (run.COLNAME(j) == c.name) {
-        if (c.ints) target[j].ints = &(run.*c.ints);
-        if (c.reals) target[j].reals = &(run.*c.reals);
-      }
+    for (const SubbasinColumn& c : kSubbasinColumns)
+      if (run.COLNAME(j) == c.column) target[j] = &c;
 
   // Every value of a row is read anew: an empty value or a slash that ends a row early would
   // leave a column with the text of the row before.
@@ -196,19 +165,19 @@ void ReadSubbasinTable(BasinRun& run) {
       column_line[j] = table.line_number();
     }
     for (int32_t j = 1; j < run.islc1; ++j) {
-      const Target& t = target[j];
-      if (t.ints) {
-        const std::string_view text = COLDATA(j).trimmed();
-        if (!plat::ParseInt32(text, (*t.ints)(n))) StopBadValue(run, column_line[j], n, j, text, "is not an integer");
-      } else if (t.reals) {
-        const std::string_view text = COLDATA(j).trimmed();
-        if (!plat::ParseFloat(text, (*t.reals)(n))) StopBadValue(run, column_line[j], n, j, text, "is not a number");
+      if (!target[j]) continue;
+      const std::string_view text = COLDATA(j).trimmed();
+      const plat::FieldRef cell = Cell(run, target[j]->table, n);
+      if (auto* i = std::get_if<int32_t*>(&cell)) {
+        if (!plat::ParseInt32(text, **i)) StopOnCell(run, column_line[j], n, j, text, "is not an integer");
+      } else if (!plat::ParseFloat(text, *std::get<float*>(cell))) {
+        StopOnCell(run, column_line[j], n, j, text, "is not a number");
       }
     }
     float* slc = run.SLC.row(n);
     for (int32_t j = run.islc1; j <= run.ncol; ++j) {
       const std::string_view text = COLDATA(j).trimmed();
-      if (!plat::ParseFloat(text, slc[j - run.islc1])) StopBadValue(run, column_line[j], n, j, text, "is not a number");
+      if (!plat::ParseFloat(text, slc[j - run.islc1])) StopOnCell(run, column_line[j], n, j, text, "is not a number");
     }
 
     if (run.MAINDOWN(n) == kOutletMark) {

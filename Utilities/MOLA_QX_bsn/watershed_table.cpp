@@ -3,19 +3,51 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "bsn_stages.h"
 #include "map_grid_lines.h"
 #include "platform/console.h"
 #include "platform/edit.h"
 #include "platform/files.h"
 #include "platform/freeform.h"
-#include "bsn_stages.h"
 
 namespace bsn {
 
 namespace {
 
 constexpr std::string_view kTableFile = "basin\\new_GeoData.txt";
+
+// The columns of the table before the class fractions: their part of the heading line (the
+// parts do not line up with the fields: the heading runs one character longer), the field
+// (Iw for an integer table, Fw.d for a real one), what a grid row holds, and what the outlet
+// row holds: the map grid's extent in "row" and "col", zero in every other numeric column.
+enum class Source { GridNumber, Table, Blank };
+enum class OutletValue { GridCount, YCount, XCount, Zero, Blank };
+struct TableColumn {
+  std::string_view heading;
+  int w, d;
+  Source source;
+  RowTable table;
+  OutletValue outlet;
+};
+constexpr TableColumn kTableColumns[] = {
+    {"   n,", 5, 0, Source::GridNumber, {}, OutletValue::GridCount},
+    {" next,", 5, 0, Source::Table, &BasinRun::NEXT, OutletValue::Zero},
+    {" row,", 5, 0, Source::Table, &BasinRun::YYY, OutletValue::YCount},
+    {" col,", 5, 0, Source::Table, &BasinRun::XXX, OutletValue::XCount},
+    {"      da,", 10, 0, Source::Table, &BasinRun::DRAREA, OutletValue::Zero},
+    {"  bankfull,", 10, 2, Source::Table, &BasinRun::BANKFULL, OutletValue::Zero},
+    {" cha_slope", 11, 7, Source::Table, &BasinRun::CHA_SLOPE, OutletValue::Zero},
+    {"     elv,", 10, 3, Source::Table, &BasinRun::ELV, OutletValue::Zero},
+    {" ch_length,", 7, 0, Source::Table, &BasinRun::RIVLEN, OutletValue::Zero},
+    {"iak,", 5, 0, Source::Table, &BasinRun::IAK, OutletValue::Zero},
+    {"int_slope,", 10, 5, Source::Table, &BasinRun::SLOPE, OutletValue::Zero},
+    {" chnl,", 5, 0, Source::Table, &BasinRun::ICHNL, OutletValue::Zero},
+    {"reach,", 5, 0, Source::Table, &BasinRun::IREACH, OutletValue::Zero},
+    {"", 3, 0, Source::Blank, {}, OutletValue::Blank},
+    {"  gridarea, ", 12, 0, Source::Table, &BasinRun::AREA, OutletValue::Zero},
+};
 
 // Header lines 1 to 30: keywords, the grid geometry, counts, and the column heading.
 void WriteHeader(plat::OutFile& out, const BasinRun& run) {
@@ -78,8 +110,7 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   out.Line(":endHeader          ");
   out.Line(plat::FreeLine("# The ranks of each grid: highest = 1"));
 
-  b.append("   n, next, row, col,      da,  bankfull, cha_slope");
-  b.append("     elv, ch_length,iak,int_slope, chnl,reach,  gridarea, ");
+  for (const TableColumn& column : kTableColumns) b.append(column.heading);
   for (int32_t c = 1; c <= run.classcount; ++c) {
     b.push_back(' ');
     b.append(run.CLASSNAME(c).view().substr(0, 7));
@@ -87,52 +118,46 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   out.EndLine();
 }
 
-// The class fractions of grid row n, F8.3 each.
-void AppendClasses(std::string& b, const BasinRun& run, int32_t n) {
+// One row of the table: the columns above, then the class fractions of row n, F8.3 each.
+void WriteRow(plat::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
+  std::string& b = out.buffer();
+  for (const TableColumn& column : kTableColumns) {
+    if (column.source == Source::Blank) {
+      b.append(static_cast<std::size_t>(column.w), ' ');
+      continue;
+    }
+    const bool integer =
+        column.source == Source::GridNumber || std::holds_alternative<Array1<int32_t> BasinRun::*>(column.table);
+    if (!outlet && column.source == Source::Table) {
+      const plat::FieldRef cell = Cell(run, column.table, n);
+      if (integer)
+        plat::EditI(b, *std::get<int32_t*>(cell), column.w);
+      else
+        plat::EditF(b, *std::get<float*>(cell), column.w, column.d);
+      continue;
+    }
+    int32_t value = n;
+    if (outlet) {
+      switch (column.outlet) {
+        case OutletValue::GridCount:
+          value = run.ngrids;
+          break;
+        case OutletValue::YCount:
+          value = run.YCOUNT;
+          break;
+        case OutletValue::XCount:
+          value = run.XCOUNT;
+          break;
+        default:
+          value = 0;
+      }
+    }
+    if (integer)
+      plat::EditI(b, value, column.w);
+    else
+      plat::EditF(b, static_cast<float>(value), column.w, column.d);
+  }
   for (int32_t c = 1; c <= run.classcount; ++c) plat::EditF(b, run.CLASS_COMB(n, c), 8, 3);
-}
-
-void WriteGridRow(plat::OutFile& out, const BasinRun& run, int32_t n) {
-  std::string& b = out.buffer();
-  plat::EditI(b, n, 5);
-  plat::EditI(b, run.NEXT(n), 5);
-  plat::EditI(b, run.YYY(n), 5);
-  plat::EditI(b, run.XXX(n), 5);
-  plat::EditF(b, run.DRAREA(n), 10, 0);
-  plat::EditF(b, run.BANKFULL(n), 10, 2);
-  plat::EditF(b, run.CHA_SLOPE(n), 11, 7);
-  plat::EditF(b, run.ELV(n), 10, 3);
-  plat::EditF(b, run.RIVLEN(n), 7, 0);
-  plat::EditI(b, run.IAK(n), 5);
-  plat::EditF(b, run.SLOPE(n), 10, 5);
-  plat::EditI(b, run.ICHNL(n), 5);
-  plat::EditI(b, run.IREACH(n), 5);
-  b.append("   ");
-  plat::EditF(b, run.AREA(n), 12, 0);
-  AppendClasses(b, run, n);
-  out.EndLine();
-}
-
-// Row ngrids: the map grid's extent in the row and column fields, zeros in every numeric
-// column up to the grid area, then the class fractions of row ngrids.
-void WriteOutletRow(plat::OutFile& out, const BasinRun& run) {
-  std::string& b = out.buffer();
-  plat::EditI(b, run.ngrids, 5);
-  plat::EditI(b, 0, 5);
-  plat::EditI(b, run.YCOUNT, 5);
-  plat::EditI(b, run.XCOUNT, 5);
-  plat::EditF(b, 0.0f, 10, 0);
-  plat::EditF(b, 0.0f, 10, 2);
-  plat::EditF(b, 0.0f, 11, 7);
-  plat::EditF(b, 0.0f, 10, 3);
-  plat::EditF(b, 0.0f, 7, 0);
-  plat::EditI(b, 0, 5);
-  plat::EditF(b, 0.0f, 10, 5);
-  plat::EditI(b, 0, 5);
-  plat::EditI(b, 0, 5);
-  b.append("   ");
-  plat::EditF(b, 0.0f, 12, 0);
-  AppendClasses(b, run, run.ngrids);
   out.EndLine();
 }
 
@@ -145,8 +170,8 @@ void WriteWatershedTable(BasinRun& run) {
   plat::Say("Writing  basin\\junk_GeoData.txt");
 
   WriteHeader(out, run);
-  for (int32_t n = 1; n <= run.naa; ++n) WriteGridRow(out, run, n);
-  WriteOutletRow(out, run);
+  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false);
+  WriteRow(out, run, run.ngrids, true);
 
   out.Close();
   run.junk.Close();

@@ -1,5 +1,6 @@
 // The stages of a MOLA_QX_P run, in the order Convert calls them. Each lives in the source file
-// named beside it.
+// named beside it; "reads" and "writes" name the fields of the run struct (PcpRun) that the
+// stage takes and leaves for the stages after it.
 #pragma once
 
 #include "pcp_run.h"
@@ -7,23 +8,32 @@
 
 namespace pcp {
 
-// read_pobs_header.cpp: opens data\Pobs.txt, takes the column count from its header line and
-// counts the day rows.
+// read_pobs_header.cpp
+//   ReadPobsHeader: writes fln; opens pobs (data\Pobs.txt, open until ReadPobsTable); writes
+//   line, keyword, lineLen, ng (from the header line) and nlines (the lines after it).
 void ReadPobsHeader(PcpRun& run);
-// read_pobs_table.cpp: the column names, dates and values of data\Pobs.txt into the tables,
-// then the year range from the first and last dates.
+// read_pobs_table.cpp
+//   ReadPobsTable: reads pobs, ng, nlines; writes gName, date, rowYear, rowLine, pcp; closes
+//   pobs.
+//   ReadYearRange: reads date, rowYear; writes yyyy, yyyyLast, mm, dd.
 void ReadPobsTable(PcpRun& run);
 void ReadYearRange(PcpRun& run);
-// read_subbasins.cpp: names and locations of basin\localGeodata.txt.
+// read_subbasins.cpp
+//   ReadSubbasinList: reads basin\localGeodata.txt; writes nsb, sbName, long_, lati and sizes
+//   the gauge tables for ng columns.
 void ReadSubbasinList(PcpRun& run);
-// match_gauges.cpp: columns matched to subbasins by name; pcp_station_location.xyz and the
-// comparison trace fort.555.
+// match_gauges.cpp
+//   MatchGauges: reads gName, sbName, long_, lati; writes pcp_station_location.xyz, fort.555,
+//   ngauges, gMatch, and longP, latiP, gaugeName of every matched column.
 void MatchGauges(PcpRun& run);
-// warnings.cpp: "Warning: " lines on dates that are not calendar dates or not consecutive, a
-// first year that does not begin on 1 January, no matched column, values that are not finite.
+// warnings.cpp: "Warning: " lines; writes nothing.
+//   WarnOnDates: reads date, rowYear, rowLine, yyyy, yyyyLast, mm, dd.
+//   WarnOnGauges: reads ngauges, gMatch, pcp, gName, rowLine.
 void WarnOnDates(PcpRun& run);
 void WarnOnGauges(PcpRun& run);
-// year_files.cpp: one raing\YYYY0101_rag.tb0 per year, then the closing line.
+// year_files.cpp
+//   WriteYearFiles: reads yyyy, yyyyLast, rowYear, pcp and the gauge tables; writes fln slot 1
+//   and raing\YYYY0101_rag.tb0 for every year; then says "MolaQX_pcp normal ending".
 void WriteYearFiles(PcpRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
