@@ -110,9 +110,9 @@ bool FileNameEndsIn(std::string_view fileName, std::string_view suffix) {
 
 bool FirstWord(std::string_view line, Word& word, std::string* rest) {
   // The rest of a line is never longer than the line itself.
-  std::string restField(std::min(line.size(), kRestLength), ' ');
-  if (SplitLine(line, word.span(), std::span<char>(restField)) == 0) return false;
-  if (rest) *rest = std::move(restField);
+  std::string rest_field(std::min(line.size(), kRestLength), ' ');
+  if (SplitLine(line, word.span(), std::span<char>(rest_field)) == 0) return false;
+  if (rest) *rest = std::move(rest_field);
   return true;
 }
 

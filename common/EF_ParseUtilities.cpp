@@ -101,12 +101,12 @@ int32_t CountWords(std::string_view line) {
 
 int32_t CountWordsOfWholeLine(std::string_view line) {
   int32_t count = 0;
-  bool inWord = false;
+  bool in_word = false;
   for (char c : line) {
     if (IsBlankOrTab(c)) {
-      inWord = false;
-    } else if (!inWord) {
-      inWord = true;
+      in_word = false;
+    } else if (!in_word) {
+      in_word = true;
       ++count;
     }
   }
@@ -141,12 +141,12 @@ bool Deslash(std::span<char> line) {
 int32_t ExtractFileNameRoot(std::string_view path, std::span<char> name) {
   const std::string_view work = path.substr(0, std::min(path.size(), kWorkValueLength));
   // After Deslash, "/" and the code-28 character are blanks too.
-  auto isSeparator = [](char c) { return c == ' ' || c == '/' || c == kFileSeparator; };
+  auto is_separator = [](char c) { return c == ' ' || c == '/' || c == kFileSeparator; };
   std::size_t end = work.size();
-  while (end > 0 && isSeparator(work[end - 1])) --end;
+  while (end > 0 && is_separator(work[end - 1])) --end;
   if (end == 0) return 0;
   std::size_t start = end;
-  while (start > 0 && !isSeparator(work[start - 1])) --start;
+  while (start > 0 && !is_separator(work[start - 1])) --start;
   StoreField(name, work.substr(start, end - start));
   return 1;
 }

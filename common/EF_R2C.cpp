@@ -110,15 +110,15 @@ int32_t ParseCoordSysParam(R2CParam& header, std::string_view keyword, int32_t k
 int32_t ParseFrameLine(FrameRecord& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
   if (!KeywordIs(keyword, keyLen, ":frame")) return 0;
   Word word;
-  std::string afterFrame, afterStep;
-  if (!FirstWord(View(line), word, &afterFrame)) return -1;
+  std::string after_frame, after_step;
+  if (!FirstWord(View(line), word, &after_frame)) return -1;
   ReadValueOrStop(word.trimmed(), Ref(header.frameNumber), ":frame number");
-  ReplaceLine(line, afterFrame);
-  if (!FirstWord(afterFrame, word, &afterStep)) return -1;
+  ReplaceLine(line, after_frame);
+  if (!FirstWord(after_frame, word, &after_step)) return -1;
   ReadValueOrStop(word.trimmed(), Ref(header.stepNumber), ":frame step number");
-  ReplaceLine(line, afterStep);
+  ReplaceLine(line, after_step);
   // A stamp in double quotes comes back from SplitLine as one word.
-  if (!FirstWord(afterStep, word)) return -1;
+  if (!FirstWord(after_step, word)) return -1;
   return ParseTimeStamp(header.timeStamp, word.trimmed()) == 1 ? 1 : -1;
 }
 

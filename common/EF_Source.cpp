@@ -4,13 +4,13 @@ namespace {
 thread_local const EnSimSource* g_current = nullptr;
 }  // namespace
 
-EnSimSource::EnSimSource(const plat::FreeReader& reader, std::ostream* errorLog)
-    : reader_(&reader), error_log_(errorLog), previous_(g_current) {
+EnSimSource::EnSimSource(const plat::FreeReader& reader, std::ostream* log)
+    : reader_(&reader), error_log_(log), previous_(g_current) {
   g_current = this;
 }
 
-EnSimSource::EnSimSource(std::string fileName, const int64_t& lineNumber, std::ostream* errorLog)
-    : file_name_(std::move(fileName)), line_(&lineNumber), error_log_(errorLog), previous_(g_current) {
+EnSimSource::EnSimSource(std::string file, const int64_t& line, std::ostream* log)
+    : file_name_(std::move(file)), line_(&line), error_log_(log), previous_(g_current) {
   g_current = this;
 }
 

@@ -15,9 +15,9 @@
 class EnSimSource {
  public:
   // The host's reader: its name and the number of the last line it read.
-  explicit EnSimSource(const plat::FreeReader& reader, std::ostream* errorLog = nullptr);
+  explicit EnSimSource(const plat::FreeReader& reader, std::ostream* log = nullptr);
   // A file name, and a line number that the host keeps current while it reads.
-  EnSimSource(std::string fileName, const int64_t& lineNumber, std::ostream* errorLog = nullptr);
+  EnSimSource(std::string file, const int64_t& line, std::ostream* log = nullptr);
   ~EnSimSource();
   EnSimSource(const EnSimSource&) = delete;
   EnSimSource& operator=(const EnSimSource&) = delete;

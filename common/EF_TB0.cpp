@@ -26,7 +26,7 @@ template <class R>
 struct ColumnKey {
   std::string_view key;
   void (*fill)(R&, std::string_view text, int32_t n, std::string_view key);
-  bool resetsElevation = false;
+  bool resets_elevation = false;
 };
 
 template <class T>
@@ -110,7 +110,7 @@ int32_t ParseColumnKeys(std::span<const ColumnKey<std::type_identity_t<R>>> tabl
     TB0ColumnMetaData& columns = header;
     columns.colCount = n;
     k.fill(header, text, n, k.key);
-    if (k.resetsElevation) columns.elevation.assign(n, -999.0f);
+    if (k.resets_elevation) columns.elevation.assign(n, -999.0f);
     return 1;
   }
   return 0;
@@ -218,9 +218,9 @@ int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keywo
 
 void GoToStartOfData(plat::FreeReader& unit) {
   std::string current = "#";
-  bool endOfHeader = false;
+  bool end_of_header = false;
   for (;;) {
-    if (endOfHeader) return;
+    if (end_of_header) return;
     const std::string_view cleaned = Cleaned(current);
     if (!cleaned.empty() && cleaned.front() != '#' && cleaned.front() != ':') return;
     std::string_view read;
@@ -232,7 +232,7 @@ void GoToStartOfData(plat::FreeReader& unit) {
     char unused[1];
     SplitLine(next, std::span<char>(keyword), std::span<char>(unused));
     ToLowerCase(std::span<char>(keyword));
-    endOfHeader = TrimRight(keyword) == ":endheader";
+    end_of_header = TrimRight(keyword) == ":endheader";
   }
 }
 

@@ -5,16 +5,16 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
-cmake --preset default >/dev/null
-cmake --build --preset default --target make_MOLA_bsn MOLA_QX_P
+cmake --preset example >/dev/null
+cmake --build --preset example --target make_MOLA_bsn MOLA_QX_P
 
 run="$top/build/example-run"
 rm -rf "$run"
 cp -r "$top/examples/small-basin" "$run"
 cd "$run"
 echo "=== make_MOLA_bsn (answers: $(tr '\n' ' ' < answers.txt))"
-"$top/build/default/Utilities/MOLA_QX_bsn/make_MOLA_bsn" < answers.txt
+"$top/build/example/Utilities/MOLA_QX_bsn/make_MOLA_bsn" < answers.txt
 echo "=== MOLA_QX_P"
-"$top/build/default/Utilities/Mola_QX_pcp/MOLA_QX_P"
+"$top/build/example/Utilities/Mola_QX_pcp/MOLA_QX_P"
 echo "=== results in $run"
 ls -l basin raing pcp_station_location.xyz

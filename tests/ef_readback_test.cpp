@@ -246,7 +246,7 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
     ASSERT_EQ(columns.colLocY.size(), rain.ngauges);
     for (int32_t l = 1; l <= rain.ngauges; ++l) {
       const int32_t col = rain.gMatch(l);
-      EXPECT_EQ(columns.colName(l), rain.gaugeName(col)) << "gauge " << l;
+      EXPECT_EQ(columns.colName(l), rain.gauge_name(col)) << "gauge " << l;
       EXPECT_EQ(columns.colLocX(l), rain.longP(col)) << "gauge " << l;
       EXPECT_EQ(columns.colLocY(l), rain.latiP(col)) << "gauge " << l;
     }
@@ -267,7 +267,7 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
     GoToStartOfData(in);
     int32_t rowsOfYear = 0;
     for (int32_t j = 1; j <= rain.nlines; ++j) {
-      if (rain.rowYear(j) != y.year) continue;
+      if (rain.row_year(j) != y.year) continue;
       ++rowsOfYear;
       std::vector<float> values(rain.ngauges);
       in.BeginRecord();

@@ -1,5 +1,6 @@
-// Header records: defaults set by the Init operations, what they leave alone, and the two
-// small utilities.
+// Header records: the Init operations give back the defaults a record is declared with (the
+// two are written apart, so they could drift), what they leave alone, and the two small
+// utilities.
 #include <gtest/gtest.h>
 
 #include "EF_Module.h"
@@ -25,20 +26,23 @@ void Dirty(CoordSysParam& c) {
   c.zone = 9;
 }
 
+// The fields an Init operation sets, compared with a record fresh from its declaration.
 void ExpectEnSimDefaults(const EnSimParam& h) {
-  EXPECT_EQ(h.attCount, 0);
-  EXPECT_EQ(h.fileType, "Unknown");
-  EXPECT_EQ(h.application, "Unknown");
-  EXPECT_EQ(h.writtenBy, "Unknown");
-  EXPECT_EQ(h.creationDate, "Unknown");
-  EXPECT_EQ(h.dataType, "Unknown");
-  EXPECT_EQ(h.version, "Unknown");
-  EXPECT_EQ(h.name, "Unknown");
+  const EnSimParam fresh;
+  EXPECT_EQ(h.attCount, fresh.attCount);
+  EXPECT_EQ(h.fileType, fresh.fileType);
+  EXPECT_EQ(h.application, fresh.application);
+  EXPECT_EQ(h.writtenBy, fresh.writtenBy);
+  EXPECT_EQ(h.creationDate, fresh.creationDate);
+  EXPECT_EQ(h.dataType, fresh.dataType);
+  EXPECT_EQ(h.version, fresh.version);
+  EXPECT_EQ(h.name, fresh.name);
 }
 void ExpectCoordDefaults(const CoordSysParam& c) {
-  EXPECT_EQ(c.projection, "Cartesian");
-  EXPECT_EQ(c.ellipsoid, "Unknown");
-  EXPECT_EQ(c.zone, 0);
+  const CoordSysParam fresh;
+  EXPECT_EQ(c.projection, fresh.projection);
+  EXPECT_EQ(c.ellipsoid, fresh.ellipsoid);
+  EXPECT_EQ(c.zone, fresh.zone);
 }
 
 TEST(InitRecords, EnSimParamResetsTheCountButNotTheAttributeEntries) {
@@ -89,18 +93,26 @@ TEST(InitRecords, ShedParamSetsEveryPartButTheSourceFile) {
   InitShedParam(h);
   ExpectEnSimDefaults(h);
   ExpectCoordDefaults(h.coordSys);
-  EXPECT_EQ(h.xCount, 0);
-  EXPECT_EQ(h.yCount, 0);
-  for (float v : {h.xDelta, h.yDelta, h.xOrigin, h.yOrigin, h.angle}) EXPECT_EQ(v, 0.0f);
-  EXPECT_EQ(h.unitConversion, 1.0f);
-  EXPECT_EQ(h.surveyDate, "Unknown");
-  EXPECT_EQ(h.surveyTime, "Unknown");
-  EXPECT_EQ(h.nominalGridSize_AL, 0.0f);
-  EXPECT_EQ(h.contourInterval, 0.0f);
-  EXPECT_EQ(h.elevConversion, 1.0f);
-  for (int32_t v : {h.classCount, h.numRiverClasses, h.totalNumOfGrids, h.numGridsInBasin, h.debugGridNo})
-    EXPECT_EQ(v, 0);
-  EXPECT_EQ(h.sourceFileName, "basin\\milk.map");
+  const ShedParam fresh;
+  EXPECT_EQ(h.xCount, fresh.xCount);
+  EXPECT_EQ(h.yCount, fresh.yCount);
+  EXPECT_EQ(h.xDelta, fresh.xDelta);
+  EXPECT_EQ(h.yDelta, fresh.yDelta);
+  EXPECT_EQ(h.xOrigin, fresh.xOrigin);
+  EXPECT_EQ(h.yOrigin, fresh.yOrigin);
+  EXPECT_EQ(h.angle, fresh.angle);
+  EXPECT_EQ(h.unitConversion, fresh.unitConversion);
+  EXPECT_EQ(h.surveyDate, fresh.surveyDate);
+  EXPECT_EQ(h.surveyTime, fresh.surveyTime);
+  EXPECT_EQ(h.nominalGridSize_AL, fresh.nominalGridSize_AL);
+  EXPECT_EQ(h.contourInterval, fresh.contourInterval);
+  EXPECT_EQ(h.elevConversion, fresh.elevConversion);
+  EXPECT_EQ(h.classCount, fresh.classCount);
+  EXPECT_EQ(h.numRiverClasses, fresh.numRiverClasses);
+  EXPECT_EQ(h.totalNumOfGrids, fresh.totalNumOfGrids);
+  EXPECT_EQ(h.numGridsInBasin, fresh.numGridsInBasin);
+  EXPECT_EQ(h.debugGridNo, fresh.debugGridNo);
+  EXPECT_EQ(h.sourceFileName, "basin\\milk.map");  // no default: left as it was
 }
 
 TEST(InitRecords, RainAndSnowRecordsKeepTheirOwnFieldsApartFromTheBase) {
@@ -159,7 +171,10 @@ TEST(InitRecords, FrameRecordClearsTheStampOnly) {
   frame.stepNumber = 8;
   InitFrameRecord(frame);
   const TimeStamp& t = frame.timeStamp;
-  for (int32_t v : {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}) EXPECT_EQ(v, 0);
+  const TimeStamp fresh;
+  EXPECT_EQ(std::vector<int32_t>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
+            std::vector<int32_t>({fresh.year, fresh.month, fresh.day, fresh.hour, fresh.minute, fresh.second,
+                                  fresh.millisecond}));
   EXPECT_EQ(frame.frameNumber, 7);
   EXPECT_EQ(frame.stepNumber, 8);
 }
@@ -172,7 +187,13 @@ TEST(InitRecords, EventParamSetsItsSixDefaultsOnly) {
   e.snwflg = "y";
   e.fileNames(5) = "raing\\2004_rag.tb0";
   InitEventParam(e);
-  for (int32_t v : {e.year, e.month, e.day, e.hour, e.spinupevents}) EXPECT_EQ(v, 0);
+  const EventParam fresh;
+  EXPECT_EQ(e.year, fresh.year);
+  EXPECT_EQ(e.month, fresh.month);
+  EXPECT_EQ(e.day, fresh.day);
+  EXPECT_EQ(e.hour, fresh.hour);
+  EXPECT_EQ(e.spinupevents, fresh.spinupevents);
+  EXPECT_EQ(e.deltat_report, fresh.deltat_report);
   EXPECT_EQ(e.deltat_report, 1);
   EXPECT_EQ(e.noeventstofollow, 4);
   EXPECT_EQ(e.precipscalefactor, 2.0f);
@@ -209,11 +230,6 @@ TEST(IsLatLong, LeavesItsArgumentUnchanged) {
   c.projection = "LatLong";
   EXPECT_TRUE(IsLatLong(c.projection));
   EXPECT_EQ(c.projection.view(), "LatLong     ");
-}
-
-TEST(TimeSpanHours, IsAlwaysZero) {
-  TimeStamp a{2004, 1, 1, 0, 0, 0, 0}, b{2005, 6, 1, 12, 0, 0, 0};
-  EXPECT_EQ(TimeSpanHours(a, b), 0);
 }
 
 TEST(ExtendedRecords, AreHandedToTheOperationsOfTheirParts) {

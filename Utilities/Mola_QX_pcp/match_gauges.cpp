@@ -35,29 +35,29 @@ void MatchGauges(PcpRun& run) {
   // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
   // The trace is begun by its first line: a table without columns leaves fort.555 alone.
   plat::OutFile trace;
-  std::vector<std::string> subbasinPart;
+  std::vector<std::string> subbasin_part;
   if (run.ng > 0) {
     trace.Create("fort.555", plat::FileRole::Trace);
-    subbasinPart.resize(static_cast<std::size_t>(run.nsb));
+    subbasin_part.resize(static_cast<std::size_t>(run.nsb));
     for (int32_t k = 1; k <= run.nsb; ++k) {
-      std::string& part = subbasinPart[static_cast<std::size_t>(k - 1)];
+      std::string& part = subbasin_part[static_cast<std::size_t>(k - 1)];
       plat::AppendFreeItem(part, k);
       plat::AppendFreeItem(part, run.sbName(k).view());
     }
   }
-  std::string columnPart;
+  std::string column_part;
 
   for (int32_t i = 1; i <= run.ng; ++i) {
     if (i % 1000 == 0) plat::Say("Processing ", i, "/", run.ng);
     const FixedText<12>& name = run.gName(i);
-    columnPart.clear();
-    plat::AppendFreeItem(columnPart, i);
-    plat::AppendFreeItem(columnPart, "a");
-    plat::AppendFreeItem(columnPart, name.view());
+    column_part.clear();
+    plat::AppendFreeItem(column_part, i);
+    plat::AppendFreeItem(column_part, "a");
+    plat::AppendFreeItem(column_part, name.view());
     for (int32_t k = 1; k <= run.nsb; ++k) {
       std::string& out = trace.buffer();
-      out += subbasinPart[static_cast<std::size_t>(k - 1)];
-      out += columnPart;
+      out += subbasin_part[static_cast<std::size_t>(k - 1)];
+      out += column_part;
       trace.EndLine();
       // Both fields are blank-padded to 12: equal fields are equal names, trailing blanks aside.
       if (name.c != run.sbName(k).c) continue;
@@ -67,7 +67,7 @@ void MatchGauges(PcpRun& run) {
       station.Line(plat::FreeLine(run.long_(k), run.lati(k), l, run.sbName(k).view(), i));
       run.longP(i) = run.long_(k);
       run.latiP(i) = run.lati(k);
-      run.gaugeName(i) = run.sbName(k);
+      run.gauge_name(i) = run.sbName(k);
     }
   }
   station.Close();

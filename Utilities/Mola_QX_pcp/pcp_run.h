@@ -46,8 +46,8 @@ struct PcpRun {
   Array1<FixedText<12>> gName;  // (column)
   Array1<FixedText<12>> date;   // (row)
   Array2<float> pcp;            // (row, column)
-  Array1<int32_t> rowYear;      // (row) year of date(row), or kNoYear
-  Array1<int32_t> rowLine;      // (row) line of data\Pobs.txt that holds the row's date
+  Array1<int32_t> row_year;      // (row) year of date(row), or kNoYear
+  Array1<int32_t> row_line;      // (row) line of data\Pobs.txt that holds the row's date
   int32_t yyyy = 0, yyyyLast = 0, mm = 0, dd = 0;
 
   // Subbasin list of basin\localGeodata.txt.
@@ -59,7 +59,7 @@ struct PcpRun {
   int32_t ngauges = 0;
   Array1<int32_t> gMatch;       // (gauge) Pobs column; room for ng gauges, more if names repeat
   Array1<float> longP, latiP;   // (column) location of the subbasin the column matched last
-  Array1<FixedText<12>> gaugeName;  // (column)
+  Array1<FixedText<12>> gauge_name;  // (column)
 };
 
 // The year in characters 1 to 4 of a date field, or kNoYear when they are not four digits.

@@ -13,9 +13,9 @@ namespace pcp {
 //   line, keyword, lineLen, ng (from the header line) and nlines (the lines after it).
 void ReadPobsHeader(PcpRun& run);
 // read_pobs_table.cpp
-//   ReadPobsTable: reads pobs, ng, nlines; writes gName, date, rowYear, rowLine, pcp; closes
+//   ReadPobsTable: reads pobs, ng, nlines; writes gName, date, row_year, row_line, pcp; closes
 //   pobs.
-//   ReadYearRange: reads date, rowYear; writes yyyy, yyyyLast, mm, dd.
+//   ReadYearRange: reads date, row_year; writes yyyy, yyyyLast, mm, dd.
 void ReadPobsTable(PcpRun& run);
 void ReadYearRange(PcpRun& run);
 // read_subbasins.cpp
@@ -24,15 +24,15 @@ void ReadYearRange(PcpRun& run);
 void ReadSubbasinList(PcpRun& run);
 // match_gauges.cpp
 //   MatchGauges: reads gName, sbName, long_, lati; writes pcp_station_location.xyz, fort.555,
-//   ngauges, gMatch, and longP, latiP, gaugeName of every matched column.
+//   ngauges, gMatch, and longP, latiP, gauge_name of every matched column.
 void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
-//   WarnOnDates: reads date, rowYear, rowLine, yyyy, yyyyLast, mm, dd.
-//   WarnOnGauges: reads ngauges, gMatch, pcp, gName, rowLine.
+//   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
+//   WarnOnGauges: reads ngauges, gMatch, pcp, gName, row_line.
 void WarnOnDates(PcpRun& run);
 void WarnOnGauges(PcpRun& run);
 // year_files.cpp
-//   WriteYearFiles: reads yyyy, yyyyLast, rowYear, pcp and the gauge tables; writes fln slot 1
+//   WriteYearFiles: reads yyyy, yyyyLast, row_year, pcp and the gauge tables; writes fln slot 1
 //   and raing\YYYY0101_rag.tb0 for every year; then says "MolaQX_pcp normal ending".
 void WriteYearFiles(PcpRun& run);
 

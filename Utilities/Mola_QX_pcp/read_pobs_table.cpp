@@ -19,8 +19,8 @@ void AllocatePobsTables(PcpRun& run) {
       [&] {
         run.gName.assign(run.ng);
         run.date.assign(run.nlines);
-        run.rowYear.assign(run.nlines, kNoYear);
-        run.rowLine.assign(run.nlines, 0);
+        run.row_year.assign(run.nlines, kNoYear);
+        run.row_line.assign(run.nlines, 0);
         run.pcp.assign(run.nlines, run.ng, 0.0f);
       },
       kPobsTablesFailed);
@@ -48,8 +48,8 @@ void ReadPobsTable(PcpRun& run) {
     if (j % 1000 == 0) plat::Say("Reading ", j, "/", run.nlines);
     in.BeginRecord();
     if (in.Next(run.date(j).span()) != plat::ReadStatus::Ok) StopOnRow(run, j);
-    run.rowLine(j) = static_cast<int32_t>(in.line_number());
-    run.rowYear(j) = DateYear(run.date(j).view());
+    run.row_line(j) = static_cast<int32_t>(in.line_number());
+    run.row_year(j) = DateYear(run.date(j).view());
     if (ng == 0) continue;
     float* values = run.pcp.row(j);
     for (int32_t i = 0; i < ng; ++i) {
@@ -61,8 +61,8 @@ void ReadPobsTable(PcpRun& run) {
 
 void ReadYearRange(PcpRun& run) {
   plat::Say("Start date: ", run.date(1).view());
-  run.yyyy = run.rowYear(1);
-  run.yyyyLast = run.rowYear(run.nlines);
+  run.yyyy = run.row_year(1);
+  run.yyyyLast = run.row_year(run.nlines);
   run.mm = DateTwoDigits(run.date(1).view(), 5);
   run.dd = DateTwoDigits(run.date(1).view(), 8);
   // Checked in reading order: first year, last year, then month and day of the first date.

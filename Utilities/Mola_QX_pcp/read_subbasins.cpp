@@ -25,7 +25,7 @@ void AllocateSubbasinTables(PcpRun& run) {
         run.gMatch.assign(run.ng, 0);
         run.longP.assign(run.ng, 0.0f);
         run.latiP.assign(run.ng, 0.0f);
-        run.gaugeName.assign(run.ng);
+        run.gauge_name.assign(run.ng);
       },
       kSubbasinTablesFailed);
 }

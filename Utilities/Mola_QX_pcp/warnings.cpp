@@ -44,7 +44,7 @@ void WarnOnDates(PcpRun& run) {
     const int32_t jd = CalendarDay(date);
     if (jd < 0) {
       // A date without a four-digit year stops the run when the year files reach it.
-      if (run.rowYear(j) != kNoYear && not_calendar++ == 0) first_not_calendar = j;
+      if (run.row_year(j) != kNoYear && not_calendar++ == 0) first_not_calendar = j;
     } else if (previous >= 0 && jd != previous + 1 && not_next++ == 0) {
       first_not_next = j;
       const std::string before = Quoted(run.date(j - 1).trimmed());
@@ -56,14 +56,14 @@ void WarnOnDates(PcpRun& run) {
     previous = jd;
   }
   if (not_calendar > 0)
-    plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_not_calendar)) + ": the date " +
+    plat::Warn(pobs + " line " + std::to_string(run.row_line(first_not_calendar)) + ": the date " +
                Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date (" + Rows(not_calendar) +
                " in all); the year files give each such row as the day after the row before");
   if (not_next > 0)
-    plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_not_next)) + ": " + not_next_what + "; " +
+    plat::Warn(pobs + " line " + std::to_string(run.row_line(first_not_next)) + ": " + not_next_what + "; " +
                Rows(not_next) + " in all); the year files give the rows as consecutive days");
   if (run.yyyy <= run.yyyyLast && (run.mm != 1 || run.dd != 1))
-    plat::Warn(pobs + " line " + std::to_string(run.rowLine(1)) + ": the first day row is dated " +
+    plat::Warn(pobs + " line " + std::to_string(run.row_line(1)) + ": the first day row is dated " +
                Quoted(run.date(1).trimmed()) + ", but its year file says it starts on 1 January (:StartDate); "
                "its rows begin on the first row's date");
 }
@@ -95,7 +95,7 @@ void WarnOnGauges(PcpRun& run) {
   if (rows == 0) return;
   char text[32];
   const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, first_column));
-  plat::Warn(pobs + " line " + std::to_string(run.rowLine(first_row)) + ", column " + std::to_string(first_column) +
+  plat::Warn(pobs + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(first_column) +
              " " + Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
              " is not a finite number (" + Rows(rows) + " with such values in gauge columns in all); the year "
              "files write them as they are");

@@ -59,7 +59,7 @@ std::string ColumnMetaData(const PcpRun& run) {
   for (int32_t l = 1; l <= n; ++l) s += "    float   ";
   s += "\n    :ColumnName     ";
   s += "   ";
-  for (int32_t l = 1; l <= n; ++l) s += run.gaugeName(run.gMatch(l)).view();
+  for (int32_t l = 1; l <= n; ++l) s += run.gauge_name(run.gMatch(l)).view();
   s += "\n    :ColumnLocationX";
   for (int32_t l = 1; l <= n; ++l) plat::EditF(s, run.longP(run.gMatch(l)), kCell, kDecimals);
   s += "\n    :ColumnLocationY";
@@ -72,7 +72,7 @@ std::string ColumnMetaData(const PcpRun& run) {
 }  // namespace
 
 void WriteYearFiles(PcpRun& run) {
-  const std::string metaData = ColumnMetaData(run);
+  const std::string metadata = ColumnMetaData(run);
   // Zero-based Pobs column of each gauge, for reading a row in gauge order.
   std::vector<int32_t> column;
   column.reserve(static_cast<std::size_t>(run.ngauges));
@@ -91,12 +91,12 @@ void WriteYearFiles(PcpRun& run) {
     plat::EditI(tb0.buffer(), year, 4, 4);
     tb0.Line("-01-01");
     for (std::string_view line : kHeadAfterStart) tb0.Line(line);
-    tb0.Write(metaData);
+    tb0.Write(metadata);
 
     for (int32_t j = 1; j <= run.nlines; ++j) {
-      const int32_t rowYear = run.rowYear(j);
-      if (rowYear == kNoYear) StopOnDate(run, j, "does not begin with a four-digit year");
-      if (rowYear != year) continue;
+      const int32_t row_year = run.row_year(j);
+      if (row_year == kNoYear) StopOnDate(run, j, "does not begin with a four-digit year");
+      if (row_year != year) continue;
       std::string& out = tb0.buffer();
       out.append(20, ' ');
       if (run.ng > 0) {

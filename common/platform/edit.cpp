@@ -123,18 +123,18 @@ void EditF(std::string& out, float value, int w, int d) {
   // A float has at most 39 integer digits; with a sign and the point, 41 + d characters.
   // d < w, and a field wider than the stack buffer is rare enough to take the heap.
   constexpr int kStackBuffer = 128;
-  char stackBuf[kStackBuffer];
-  std::string heapBuf;
-  char* buf = stackBuf;
+  char stack_buf[kStackBuffer];
+  std::string heap_buf;
+  char* buf = stack_buf;
   std::size_t len = 0;
   if (d <= kMaxFastDecimals && std::fabs(value) < kFastLimit) {
     len = FormatFixedFast(buf, value, d);
   } else {
     std::size_t cap = kStackBuffer;
     if (d + 42 > kStackBuffer) {
-      heapBuf.resize(static_cast<std::size_t>(d) + 42);
-      buf = heapBuf.data();
-      cap = heapBuf.size();
+      heap_buf.resize(static_cast<std::size_t>(d) + 42);
+      buf = heap_buf.data();
+      cap = heap_buf.size();
     }
     const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
     if (res.ec != std::errc()) {
@@ -146,10 +146,10 @@ void EditF(std::string& out, float value, int w, int d) {
   }
 
   const bool negative = buf[0] == '-';
-  const std::size_t intStart = negative ? 1 : 0;
+  const std::size_t int_start = negative ? 1 : 0;
   // A "0" before the point is written only where the width allows it.
-  if (len > static_cast<std::size_t>(w) && buf[intStart] == '0' && buf[intStart + 1] == '.') {
-    std::memmove(buf + intStart, buf + intStart + 1, len - intStart - 1);
+  if (len > static_cast<std::size_t>(w) && buf[int_start] == '0' && buf[int_start + 1] == '.') {
+    std::memmove(buf + int_start, buf + int_start + 1, len - int_start - 1);
     --len;
   }
   if (len > static_cast<std::size_t>(w)) {
