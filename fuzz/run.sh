@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and fuzzes every target for SECONDS (default 600), two targets at a
 # time. Each target starts from a copy of its seed corpus in build/fuzz-run/<target>/corpus
-# (fuzz/corpus is not grown); what it finds lands in build/fuzz-run/<target>/artifacts and
-# its log in build/fuzz-run/<target>/log. libFuzzer runs in fork mode, so that a crash, an
-# out-of-memory or a timeout is saved and the fuzzing goes on.
+# (fuzz/corpus is not grown) and uses the keywords of fuzz/dict/<target>.dict; what it finds
+# lands in build/fuzz-run/<target>/artifacts and its log in build/fuzz-run/<target>/log.
+# libFuzzer runs in fork mode, so that a crash, an out-of-memory or a timeout is saved and the
+# fuzzing goes on.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]
 set -euo pipefail
@@ -27,11 +28,13 @@ fuzz_one() {
   rm -rf "$dir"
   mkdir -p "$dir/corpus" "$dir/artifacts"
   cp fuzz/corpus/"$t"/* "$dir/corpus/"
+  local dict=()
+  [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
   # -timeout: a run of one input longer than 10 s is a hang; -rss_limit_mb also limits a
   # single allocation.
   "build/fuzz/fuzz/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || true
+    -artifact_prefix="$dir/artifacts/" "${dict[@]}" "$dir/corpus" >"$dir/log" 2>&1 || true
 }
 
 # Two at a time: the machine has two cores.
