@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fz::ResetWorkFolder({});
   fz::WriteWorkFile("fuzz.tb0", text);
-  plat::FreeReader count_file;
+  // One file reader for the process: Open sizes its 1 MB block only once.
+  static plat::FreeReader count_file;
   std::string error;
   if (!count_file.Open("fuzz.tb0", plat::OpenMode::MustExist, error)) std::abort();
   const int32_t from_file = CountDataLinesAfterHeader(count_file);
