@@ -181,17 +181,24 @@ void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat:
   // Blocks are preceded by a comment line when the first data line is one.
   std::string_view first;
   const bool commented = header.attCount > 0 && reader.PeekLine(first) && first.starts_with('#');
+  // Once the input has ended, every row left finds nothing: the remaining rows and blocks
+  // keep their entries unset without being walked one by one.
+  bool ended = false;
   for (int32_t a = 1; a <= header.attCount; ++a) {
     plat::Array1<float>& val = header.attList(a).val;
     val.assign(cells > 0 ? static_cast<int32_t>(cells) : 0);
+    if (ended) continue;
     if (commented) {
       std::string_view skipped;
       reader.ReadLine(skipped);
     }
-    for (int32_t j = 1; j <= yCount; ++j) {
+    for (int32_t j = 1; j <= yCount && !ended; ++j) {
       reader.BeginRecord();
-      for (int32_t k = 1; k <= xCount; ++k)
-        if (reader.Next(val((j - 1) * xCount + k)) != plat::ReadStatus::Ok) break;
+      for (int32_t k = 1; k <= xCount; ++k) {
+        const plat::ReadStatus s = reader.Next(val((j - 1) * xCount + k));
+        if (s == plat::ReadStatus::End) ended = true;
+        if (s != plat::ReadStatus::Ok) break;
+      }
     }
   }
 }

@@ -5,10 +5,7 @@
 //   s      skip one value                         8 characters      l  ReadLine     p  PeekLine
 //   b      BeginRecord     r  TryRead(int32, float, text) as one record     w  back to the start
 // Other characters are ignored. The script is repeated until a pass reads nothing more.
-// "Back to the start" is Rewind for the file and attaching the text again for the text:
-// Rewind of an attached text goes on where it was while numbering lines from 1 again
-// (findings/freeform_reader-rewind-attached-text; MOLA_FUZZ_REWIND_TEXT=1 calls Rewind on
-// both to show it).
+// "Back to the start" is Rewind, for the file and the attached text alike.
 //
 // The text is read twice, once attached as a text and once as a file opened from the working
 // folder; both readers must give the same results, statuses and line numbers. Each reader is
@@ -53,10 +50,8 @@ std::string Shown(std::string_view v) {
          std::string(v.substr(0, 24));
 }
 
-// Runs the script on the reader and returns a trace of everything it saw. `text` is the
-// attached text of a text reader, nullptr for a file reader.
-std::string Play(plat::FreeReader& r, std::string_view script, const std::string_view* text) {
-  static const bool rewind_text = std::getenv("MOLA_FUZZ_REWIND_TEXT") != nullptr;
+// Runs the script on the reader and returns a trace of everything it saw.
+std::string Play(plat::FreeReader& r, std::string_view script) {
   std::string trace;
   int64_t last_line = r.line_number();
   bool peeked = false;
@@ -134,10 +129,7 @@ std::string Play(plat::FreeReader& r, std::string_view script, const std::string
           peeked = was_peeked;
           break;
         case 'w':
-          if (text && !rewind_text)
-            r.AttachText(*text, "text");
-          else
-            r.Rewind();
+          r.Rewind();
           last_line = 0;
           break;
         default:
@@ -167,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   plat::FreeReader from_text;
   from_text.AttachText(text, "text");
-  const std::string text_trace = Play(from_text, script, &text);
+  const std::string text_trace = Play(from_text, script);
 
   fz::ResetWorkFolder({});
   fz::WriteWorkFile("input.txt", text);
@@ -175,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static plat::FreeReader from_file;
   if (std::optional<plat::Error> error = from_file.TryOpen("input.txt", plat::OpenMode::MustExist))
     Fail("cannot open the input file", error->message());
-  const std::string file_trace = Play(from_file, script, nullptr);
+  const std::string file_trace = Play(from_file, script);
 
   if (text_trace != file_trace) Fail("text and file readers differ", "text:\n" + text_trace + "file:\n" + file_trace);
   return 0;

@@ -156,6 +156,18 @@ TEST(FreeReader, ReadErrorsNameFileLineAndText) {
   EXPECT_EQ(stop.lines[0], "read error in data\\t.txt line 1: \"x\" is not an integer");
 }
 
+TEST(FreeReader, RewindTakesAnAttachedTextBackToItsFirstLine) {
+  plat::FreeReader r;
+  r.AttachText("first\nsecond\n", "data\\t.txt", 7);
+  std::string_view line;
+  ASSERT_TRUE(r.ReadLine(line));
+  ASSERT_TRUE(r.ReadLine(line));
+  r.Rewind();
+  ASSERT_TRUE(r.ReadLine(line));
+  EXPECT_EQ(line, "first");
+  EXPECT_EQ(r.line_number(), 7);
+}
+
 TEST(FreeReader, TablesRefuseValuesThatASlashOrTwoCommasLeaveUnread) {
   struct Case {
     const char* text;

@@ -193,6 +193,7 @@ void FreeReader::AttachText(std::string_view text, std::string name, int64_t fir
   auto in = std::make_unique<std::istringstream>(std::string(text));
   Attach(*in, std::move(name));
   text_ = std::move(in);
+  first_line_ = first_line;
   line_no_ = first_line - 1;
 }
 
@@ -201,6 +202,7 @@ void FreeReader::Close() {
   file_ = nullptr;
   stream_ = nullptr;
   text_.reset();
+  first_line_ = 1;
   line_ = {};
   have_line_ = false;
   peeked_ = false;
@@ -210,11 +212,15 @@ bool FreeReader::is_open() const { return file_ != nullptr || stream_ != nullptr
 
 void FreeReader::Rewind() {
   if (file_) std::rewind(file_);
+  if (text_) {
+    text_->clear();
+    text_->seekg(0);
+  }
   buf_pos_ = buf_end_ = 0;
   file_eof_ = false;
   line_ = {};
   pos_ = 0;
-  line_no_ = 0;
+  line_no_ = text_ ? first_line_ - 1 : 0;
   have_line_ = false;
   peeked_ = false;
   new_record_ = true;

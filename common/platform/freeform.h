@@ -78,7 +78,8 @@ class FreeReader {
   void AttachText(std::string_view text, std::string name, int64_t first_line = 1);
   void Close();
   bool is_open() const;
-  // Back to the first line of a file.
+  // Back to the first line of a file or of an attached text. A stream that the reader does not
+  // own (the console) reads on where it was; only the record state starts afresh.
   void Rewind();
 
   const std::string& name() const { return name_; }
@@ -150,6 +151,7 @@ class FreeReader {
   std::string_view line_;
   std::size_t pos_ = 0;          // position in line_
   int64_t line_no_ = 0;
+  int64_t first_line_ = 1;       // the number of the first line (AttachText may set it)
   bool new_record_ = true;       // the next value must come from a new line
   bool record_ended_ = false;    // a slash ended the current record
   bool have_line_ = false;
