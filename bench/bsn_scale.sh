@@ -6,10 +6,8 @@
 #   bench/bsn_scale.sh --basin 5000
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build/bsn-scale}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOLA_TESTS=OFF -DMOLA_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target make_MOLA_bsn >/dev/null
-exe="$build/Utilities/MOLA_QX_bsn/make_MOLA_bsn"
+source "$root/bench/build_program.sh"
+build_program make_MOLA_bsn Utilities/MOLA_QX_bsn/make_MOLA_bsn
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

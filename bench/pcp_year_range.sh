@@ -4,10 +4,8 @@
 # the time per file stays the same as the count doubles.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build/pcp-scale}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOLA_TESTS=OFF -DMOLA_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target MOLA_QX_P >/dev/null
-exe="$build/Utilities/Mola_QX_pcp/MOLA_QX_P"
+source "$root/bench/build_program.sh"
+build_program MOLA_QX_P Utilities/Mola_QX_pcp/MOLA_QX_P
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -460,7 +460,7 @@ TEST(MapHeader, MissingFileOrKeywordStopsBeforeTheTrace) {
   ts::ConsoleCapture console;
   const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
   EXPECT_EQ(stop.lines[0], "cannot open basin\\milk.map: the file does not exist");
-  EXPECT_EQ(stop.text, "cannot open");
+  EXPECT_EQ(stop.text, "cannot open input");
   EXPECT_FALSE(f.dir.Exists("basin/junk_GeoData.txt"));
   EXPECT_FALSE(f.dir.Exists("basin/milk.map"));
 }

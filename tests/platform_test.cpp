@@ -95,7 +95,7 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
     plat::OutFile f;
     f.Create("nofolder\\x.txt", plat::FileRole::Result);
   });
-  EXPECT_EQ(stop.text, "cannot create");
+  EXPECT_EQ(stop.text, "cannot create output");
   ASSERT_EQ(stop.lines.size(), 1u);
   EXPECT_NE(stop.lines[0].find("cannot create nofolder\\x.txt"), std::string::npos) << stop.lines[0];
 }

@@ -51,13 +51,7 @@ void WriteTemplates(BasinRun& run);
 void FinishRun(BasinRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
-inline constexpr plat::StopTexts kStopTexts{
-    {"Program aborted in bsn: read error", "Program aborted in bsn: cannot open input",
-     "Program aborted in bsn: cannot create output", "Program aborted in bsn: write error",
-     "Program aborted in bsn: unusable input", "Program aborted in bsn: table full",
-     "Program aborted in bsn: no usable reply", "Program aborted in bsn: out of memory",
-     "Program aborted in bsn: usage", "Program aborted in bsn: unexpected failure"},
-    {1, 1, 1, 1, 1, 1, 1, 1, 2, 1}};
+inline constexpr plat::StopTexts kStopTexts{"Program aborted in bsn"};
 
 // The whole run: the stages above in order.
 inline void Convert(BasinRun& run) {

@@ -37,13 +37,7 @@ void WarnOnGauges(PcpRun& run);
 void WriteYearFiles(PcpRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
-inline constexpr plat::StopTexts kStopTexts{
-    {"Program aborted in Mola-QX_Q: read error", "Program aborted in Mola-QX_Q: cannot open input",
-     "Program aborted in Mola-QX_Q: cannot create output", "Program aborted in Mola-QX_Q: write error",
-     "Program aborted in Mola-QX_Q: unusable input", "Program aborted in Mola-QX_Q: table full",
-     "Program aborted in Mola-QX_Q: no usable reply", "Program aborted in Mola-QX_Q: out of memory",
-     "Program aborted in Mola-QX_Q: usage", "Program aborted in Mola-QX_Q: unexpected failure"},
-    {1, 1, 1, 1, 1, 1, 1, 1, 2, 1}};
+inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 
 // The whole run: the stages above in order.
 inline void Convert(PcpRun& run) {

@@ -17,7 +17,18 @@ std::string_view KindWords(Fault kind) {
   }
 }
 
+constexpr std::string_view kKindNames[kFaultCount] = {
+    "read error", "cannot open input", "cannot create output", "write error", "unusable input",
+    "table full", "no usable reply",   "out of memory",        "usage",       "unexpected failure",
+};
+
 }  // namespace
+
+std::string StopTexts::operator[](Fault f) const {
+  const std::string_view kind = kKindNames[static_cast<std::size_t>(f)];
+  if (program.empty()) return std::string(kind);
+  return std::string(program) + ": " + std::string(kind);
+}
 
 Error& Error::At(std::string field_name) {
   field = std::move(field_name);

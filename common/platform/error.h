@@ -8,7 +8,6 @@
 // This is the lowest layer of the platform: it includes nothing of the project.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -89,12 +88,14 @@ class StopRequest : public std::exception {
 [[noreturn]] void Stop(std::string text);
 [[noreturn]] void Stop(std::vector<std::string> lines, std::string text);
 
-// The last console line of a run that ends with an Error, and its exit status, per kind.
+// The last console line of a run that ends with an Error: the program's words, then what
+// kind of failure it was ("Program aborted in bsn: read error"); and the exit status, 2 for a
+// wrong command line and 1 for everything else.
 struct StopTexts {
-  std::array<std::string_view, kFaultCount> text;
-  std::array<int, kFaultCount> exit_status;
-  std::string_view operator[](Fault f) const { return text[static_cast<std::size_t>(f)]; }
-  int status(Fault f) const { return exit_status[static_cast<std::size_t>(f)]; }
+  std::string_view program;  // "Program aborted in bsn"; empty: the kind alone
+
+  std::string operator[](Fault f) const;
+  static int status(Fault f) { return f == Fault::Usage ? 2 : 1; }
 };
 
 // The text with control characters escaped (\0, \t, \r, \n, \x1b...), for messages that

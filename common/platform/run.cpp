@@ -9,7 +9,7 @@
 namespace plat {
 
 StopRequest StopOf(const Error& error, const StopTexts& texts) {
-  return StopRequest(error.lines(), std::string(texts[error.kind]), texts.status(error.kind));
+  return StopRequest(error.lines(), texts[error.kind], StopTexts::status(error.kind));
 }
 
 int RunMain(const std::function<void()>& body, const StopTexts& texts) {

@@ -55,10 +55,7 @@ class ConsoleCapture {
 };
 
 // Stop texts that name the kind of an Error, for tests that are not about one program.
-inline constexpr plat::StopTexts kKindTexts{
-    {"read error", "cannot open", "cannot create", "write error", "unusable input", "table full", "no usable reply",
-     "out of memory", "usage", "unexpected failure"},
-    {1, 1, 1, 1, 1, 1, 1, 1, 2, 1}};
+inline constexpr plat::StopTexts kKindTexts{""};
 
 // Runs `body`; returns the stop it ended with, as the program would write it: an Error's
 // lines and the text `texts` gives for its kind. A test failure is recorded when it returns
