@@ -168,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (std::optional<plat::Error> error = from_file.TryOpen("input.txt", plat::OpenMode::MustExist))
     Fail("cannot open the input file", error->message());
   const std::string file_trace = Play(from_file, script);
+  from_file.Close();  // Windows keeps an open file from being removed with the folder
 
   if (text_trace != file_trace) Fail("text and file readers differ", "text:\n" + text_trace + "file:\n" + file_trace);
   return 0;

@@ -1,12 +1,11 @@
 #include "fuzz_support.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <new>
+#include <random>
 #include <sstream>
 
 #include "platform/console.h"
@@ -30,7 +29,8 @@ void RemoveWorkFolder() {
 
 const fs::path& WorkFolder() {
   if (g_folder.empty()) {
-    g_folder = fs::temp_directory_path() / ("mola-fuzz-" + std::to_string(::getpid()));
+    std::random_device rd;
+    g_folder = fs::temp_directory_path() / ("mola-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
     std::error_code ec;
     fs::remove_all(g_folder, ec);
     fs::create_directories(g_folder);
@@ -60,7 +60,7 @@ void WriteWorkFile(std::string_view rel, std::string_view content) {
 std::string ReadFileOrDie(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   if (!f) {
-    std::fprintf(stderr, "fuzz harness: cannot read %s\n", p.c_str());
+    std::fprintf(stderr, "fuzz harness: cannot read %s\n", p.string().c_str());
     std::exit(2);
   }
   std::ostringstream s;

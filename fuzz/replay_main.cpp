@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     for (const fs::path& p : files) {
       std::ifstream f(p, std::ios::binary);
       const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-      std::fprintf(stderr, "running %s (%zu bytes)\n", p.c_str(), bytes.size());
+      std::fprintf(stderr, "running %s (%zu bytes)\n", p.string().c_str(), bytes.size());
       std::fflush(stderr);
       LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
       ++total;

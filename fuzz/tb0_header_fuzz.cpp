@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   count_file.Rewind();
   const int32_t after_text = LinesAfterHeader(count_text);
   const int32_t after_file = LinesAfterHeader(count_file);
+  count_file.Close();  // Windows keeps an open file from being removed with the folder
 
   if (from_text != from_file || from_text != from_stream || after_text != after_file || from_text > after_text) {
     std::fprintf(stderr, "tb0_header: counts differ: text %d, file %d, stream %d; lines after the header %d, %d\n",

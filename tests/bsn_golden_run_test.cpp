@@ -30,9 +30,10 @@ TEST(GoldenRun, SmallBasinMatchesTheReviewedOutputs) {
   const fs::path expected_dir = fs::path(FIXTURES_DIR) / "bsn_golden_expected";
   const std::set<std::string> inputs = FilesUnder(fs::path(FIXTURES_DIR) / "bsn_golden");
 
-  const ts::RunResult r = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "y\n1\n");
+  // The answers end their lines with CR LF, as a reply file written on Windows does.
+  const ts::RunResult r = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "y\r\n1\r\n");
   EXPECT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(r.out, ts::ReadFile(expected_dir / "console.txt"));
+  EXPECT_EQ(r.out, ts::WithLf(ts::ReadFile(expected_dir / "console.txt")));
 
   // Every file the run wrote has a reviewed copy, and every reviewed copy was written.
   std::set<std::string> written;
@@ -56,8 +57,8 @@ TEST(GoldenRun, SmallBasinMatchesTheReviewedOutputs) {
       }
       EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
     }
-    // Whole files end with a line end.
-    EXPECT_EQ(dir.Read(name).back(), '\n');
+    // Every line, the last included, ends with this system's line end.
+    ts::ExpectLineEnds(dir.Read(name), name);
   }
 }
 

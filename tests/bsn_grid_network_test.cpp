@@ -107,7 +107,7 @@ TEST(GridNetwork, ChainOfThreeSubbasinsDrainsToTheOutletGrid) {
 
   ASSERT_FALSE(console.empty());
   EXPECT_EQ(console[0], " 3 4");
-  EXPECT_EQ(f.dir.Read("basin/junk_GeoData.txt"),
+  EXPECT_EQ(ts::WithLf(f.dir.Read("basin/junk_GeoData.txt")),
             " n = 1  i=  1\n"
             " n = 1  i=  1  k = 1\n"
             " n = 1  i=  1  k = 2\n"
@@ -125,7 +125,7 @@ TEST(GridNetwork, ChainOfThreeSubbasinsDrainsToTheOutletGrid) {
             " n = 3  i=  3  k = 3\n"
             " 3 4 30 -999 1\n"
             " #####\n");
-  EXPECT_EQ(f.dir.Read("debug/make_MOLA_bsn.txt"), " 1 2 10 20 3\n 2 3 20 30 2\n 3 4 30 -999 1\n");
+  EXPECT_EQ(ts::WithLf(f.dir.Read("debug/make_MOLA_bsn.txt")), " 1 2 10 20 3\n 2 3 20 30 2\n 3 4 30 -999 1\n");
 }
 
 TEST(GridNetwork, DownstreamSearchResults) {
@@ -211,7 +211,7 @@ TEST(GridNetwork, IndexedSearchAgreesWithTheLiteralDoubleLoop) {
     std::vector<int32_t> expected_next;
     const std::string expected_trace = LiteralSearch(run, expected_next);
     EXPECT_EQ(Next(run), expected_next);
-    EXPECT_EQ(f.dir.Read("basin/junk_GeoData.txt"), expected_trace);
+    EXPECT_EQ(ts::WithLf(f.dir.Read("basin/junk_GeoData.txt")), expected_trace);
   }
 }
 

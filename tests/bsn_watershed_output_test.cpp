@@ -179,7 +179,7 @@ TEST(WatershedTable, ClosesTheSearchTrace) {
   run.junk.Line(" #####");
   WriteTable(f, run);
   EXPECT_FALSE(run.junk.is_open());
-  EXPECT_EQ(f.dir.Read("basin/junk_GeoData.txt"), " #####\n");
+  EXPECT_EQ(ts::WithLf(f.dir.Read("basin/junk_GeoData.txt")), " #####\n");
 }
 
 // --- Templates ---
@@ -275,7 +275,7 @@ TEST(PointData, WholeFileAtTheGridCentre) {
   RunTemplates(run, &console);
   EXPECT_EQ(console, (std::vector<std::string>{" qxo_spec.new  written", " new.pdl  written"}));
   EXPECT_EQ(run.ZONE.view(), "00        ");
-  EXPECT_EQ(f.dir.Read("basin/new.pdl"),
+  EXPECT_EQ(ts::WithLf(f.dir.Read("basin/new.pdl")),
             "#\n"
             ":FileType             bsnm.pdl\n"
             ":Projection          LatLong   \n"

@@ -15,8 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Compares modulo line end; the written file's line ends must be this system's.
 void ExpectSameLines(const fs::path& want_file, const std::string& got_text, const std::string& skip_prefix = "") {
   SCOPED_TRACE(want_file.string());
+  ts::ExpectLineEnds(got_text, want_file.filename().string());
   const auto want = ts::SplitLines(ts::ReadFile(want_file));
   const auto got = ts::SplitLines(got_text);
   ASSERT_EQ(got.size(), want.size());

@@ -138,7 +138,9 @@ TEST_F(ThreeYears, HeaderAndColumnMetaDataExactly) {
       "    :ColumnLocationY    50.50000    50.75000************\n"
       " :EndColumnMetaData \n"
       " :endHeader         \n";
-  EXPECT_EQ(ws.dir.Read("raing/19960101_rag.tb0").substr(0, expected.size()), expected);
+  const std::string written = ws.dir.Read("raing/19960101_rag.tb0");
+  EXPECT_EQ(ts::WithLf(written).substr(0, expected.size()), expected);
+  ts::ExpectLineEnds(written, "raing/19960101_rag.tb0");
 }
 
 TEST_F(ThreeYears, LineLengthsWithThreeGauges) {
@@ -206,7 +208,7 @@ TEST(PcpYearFiles, YearWithoutRowsAndRowsOutsideTheRange) {
                                 "    :ColumnLocationY    45.25000\n"
                                 " :EndColumnMetaData \n"
                                 " :endHeader         \n";
-  EXPECT_EQ(ws.dir.Read("raing/20020101_rag.tb0"), empty2002);
+  EXPECT_EQ(ts::WithLf(ws.dir.Read("raing/20020101_rag.tb0")), empty2002);
   // A date with a time joined to it is cut to 12 characters and still gives its year.
   EXPECT_EQ(DataRows(ws.Lines("raing/20030101_rag.tb0")), std::vector<std::string>{std::string(20, ' ') + Cell(4)});
   EXPECT_EQ(run.date(4).view(), "2003-01-02T1");

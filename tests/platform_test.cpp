@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -40,17 +41,23 @@ TEST(Paths, ResolveWithoutRegardToCase) {
   EXPECT_EQ(plat::ResolvePath("basin\\extra.TXT").path, dir / "Basin/Extra.txt");
 }
 
-TEST(Paths, MissingFolderAndCaseTwinsAreErrors) {
+TEST(Paths, AMissingFolderIsAnError) {
   ts::TempFolder dir;
   plat::ResolvedPath r = plat::ResolvePath("raing\\19950101_rag.tb0");
   EXPECT_FALSE(r.ok());
-  EXPECT_NE(r.error.find("raing"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("the folder raing does not exist in "), std::string::npos) << r.error;
+  // The message names the working folder as it is, letters outside ASCII included.
+  EXPECT_NE(r.error.find(plat::PathText(dir.path())), std::string::npos) << r.error;
   dir.Write("raing", "a file, not a folder");
   EXPECT_FALSE(plat::ResolvePath("raing\\19950101_rag.tb0").ok());
+}
 
+TEST(Paths, CaseTwinsAreAnError) {
+  ts::TempFolder dir;
+  if (!ts::KeepsCaseTwins(dir.path())) GTEST_SKIP() << "this file system cannot hold two names that differ only in case";
   dir.Write("data/GeoData.txt", "1");
   dir.Write("data/geodata.TXT", "2");
-  r = plat::ResolvePath("data\\GeoData.txt");
+  const plat::ResolvedPath r = plat::ResolvePath("data\\GeoData.txt");
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("GeoData.txt"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("geodata.TXT"), std::string::npos) << r.error;
@@ -68,7 +75,7 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
     EXPECT_EQ(dir.Read("basin/LOCALGEODATA.txt"), "old content\n");
     f.Close();
   }
-  EXPECT_EQ(dir.Read("basin/LOCALGEODATA.txt"), "new\n");
+  EXPECT_EQ(ts::WithLf(dir.Read("basin/LOCALGEODATA.txt")), "new\n");
   int entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "basin")) ++entries;
   EXPECT_EQ(entries, 1);
@@ -87,9 +94,9 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
     plat::Stop({"something failed"}, "aborted @ 1");
   });
   EXPECT_EQ(stop.text, "aborted @ 1");
-  EXPECT_EQ(dir.Read("basin/LOCALGEODATA.txt"), "new\n");
+  EXPECT_EQ(ts::WithLf(dir.Read("basin/LOCALGEODATA.txt")), "new\n");
   EXPECT_FALSE(dir.Exists("basin/LOCALGEODATA.txt.part"));
-  EXPECT_EQ(dir.Read("log.txt"), "line 1\nline 2\n");
+  EXPECT_EQ(ts::WithLf(dir.Read("log.txt")), "line 1\nline 2\n");
 
   stop = ts::ExpectStop([&] {
     plat::OutFile f;
@@ -98,6 +105,57 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
   EXPECT_EQ(stop.text, "cannot create output");
   ASSERT_EQ(stop.lines.size(), 1u);
   EXPECT_NE(stop.lines[0].find("cannot create nofolder\\x.txt"), std::string::npos) << stop.lines[0];
+}
+
+TEST(OutFile, LinesEndWithThisSystemsLineEnd) {
+  ts::TempFolder dir;
+  plat::OutFile f;
+  f.Create("out.txt", plat::FileRole::Result);
+  f.Line("one");
+  f.buffer() += "two";
+  f.EndLine();
+  f.Write("three\nfour\n");
+  f.Close();
+  const std::string le(plat::kLineEnd);
+  EXPECT_EQ(dir.Read("out.txt"), "one" + le + "two" + le + "three" + le + "four" + le);
+}
+
+// Windows refuses to replace a file that another program holds open; other systems replace it.
+TEST(OutFile, AResultHeldOpenElsewhereStopsNamingIt) {
+  if (plat::kLineEnd != "\r\n") GTEST_SKIP() << "this system replaces a file that is open";
+  ts::TempFolder dir;
+  dir.Write("basin/new.pdl", "old\n");
+  std::ifstream held(dir / "basin/new.pdl");
+  const plat::StopRequest stop = ts::ExpectStop([&] {
+    plat::OutFile f;
+    f.Create("basin\\new.pdl", plat::FileRole::Result);
+    f.Line("new");
+    f.Close();
+  });
+  ASSERT_FALSE(stop.lines.empty());
+  EXPECT_EQ(stop.lines[0].rfind("cannot write basin\\new.pdl: cannot replace the file: ", 0), 0u) << stop.lines[0];
+  EXPECT_NE(stop.lines[0].find("open in another program?"), std::string::npos) << stop.lines[0];
+  held.close();
+  EXPECT_EQ(dir.Read("basin/new.pdl"), "old\n");
+  EXPECT_FALSE(dir.Exists("basin/new.pdl.part"));
+}
+
+// A read-only result is not replaced, as an open for writing would not overwrite it.
+TEST(OutFile, AReadOnlyResultIsRefusedAtCreation) {
+  ts::TempFolder dir;
+  dir.Write("basin/new.pdl", "old\n");
+  fs::permissions(dir / "basin/new.pdl", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (plat::kLineEnd == "\n" && std::ofstream(dir / "basin/new.pdl", std::ios::app))
+    GTEST_SKIP() << "this user may write read-only files";
+  const plat::StopRequest stop = ts::ExpectStop([&] {
+    plat::OutFile f;
+    f.Create("basin\\new.pdl", plat::FileRole::Result);
+  });
+  ASSERT_FALSE(stop.lines.empty());
+  EXPECT_EQ(stop.lines[0], "cannot create basin\\new.pdl: " + std::generic_category().message(EACCES));
+  fs::permissions(dir / "basin/new.pdl", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(dir.Read("basin/new.pdl"), "old\n");
 }
 
 TEST(OutFile, AFailedWriteOrCloseStopsNamingTheFileAndLeavesNoPart) {
@@ -141,7 +199,7 @@ TEST(OutFile, FilesMadeInAFolderJoinItsKeptListing) {
   std::size_t listed = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir / "raing")) ++listed;
   EXPECT_EQ(listed, 300u);
-  EXPECT_EQ(dir.Read("raing/299_rag.tb0"), "second\n");
+  EXPECT_EQ(ts::WithLf(dir.Read("raing/299_rag.tb0")), "second\n");
 }
 
 TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {

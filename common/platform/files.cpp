@@ -36,7 +36,7 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
 
 void OutFile::Abandon() noexcept {
   if (!file_) return;
-  if (role_ == FileRole::Trace && !buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), file_);
+  if (role_ == FileRole::Trace && !buf_.empty()) WriteText(file_, buf_);
   std::fclose(file_);
   file_ = nullptr;
   buf_.clear();
@@ -111,10 +111,8 @@ void OutFile::Fail(int code, std::string_view what) {
 
 void OutFile::Flush() {
   if (!file_ || buf_.empty()) return;
-  const std::size_t size = buf_.size();
   errno = 0;
-  const std::size_t n = std::fwrite(buf_.data(), 1, size, file_);
-  int code = n == size ? 0 : (errno != 0 ? errno : EIO);
+  int code = WriteText(file_, buf_) ? 0 : (errno != 0 ? errno : EIO);
   if (code == 0) code = InjectedFailure(name_, testing::IoStep::Write);
   if (code != 0) Fail(code, "");
   buf_.clear();
@@ -141,7 +139,10 @@ void OutFile::Close() {
     if (const std::error_code ec = ReplaceFile(written_, target_)) {
       std::error_code ignored;
       fs::remove(written_, ignored);
-      throw Error(Fault::Write, name_, 0, "cannot replace the file: " + ec.message());
+      const bool refused = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
+      throw Error(Fault::Write, name_, 0,
+                  "cannot replace the file: " + ec.message() +
+                      (refused ? " (is it read-only, or open in another program?)" : ""));
     }
   }
   NoteNewEntry(target_);

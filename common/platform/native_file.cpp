@@ -34,6 +34,33 @@ int CheckReplaceable(const fs::path& target) {
   return 0;
 }
 
+bool WriteText(std::FILE* file, std::string_view text) {
+#ifdef _WIN32
+  // Expanded in pieces, so that a large buffer is not copied whole.
+  constexpr std::size_t kPiece = 1 << 16;
+  std::string piece;
+  piece.reserve(2 * kPiece);
+  for (std::size_t at = 0; at < text.size(); at += kPiece) {
+    piece.clear();
+    for (char c : text.substr(at, kPiece)) {
+      if (c == '\n') piece += '\r';
+      piece += c;
+    }
+    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) return false;
+  }
+  return true;
+#else
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+#endif
+}
+
+std::string PathText(const fs::path& path) {
+  const std::u8string u = path.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
 std::error_code ReplaceFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);

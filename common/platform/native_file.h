@@ -1,6 +1,11 @@
 // The system's file calls, in one place: opening a file by path (wide names on Windows),
-// putting a finished file in the place of another, the system's words for an error number,
-// and the test hooks that make a read, a write or a close fail as a full or broken disk would.
+// writing text with this system's line end, putting a finished file in the place of another,
+// the text of a path and the system's words for an error number, and the test hooks that make
+// a read, a write or a close fail as a full or broken disk would.
+//
+// On Windows a path holds UTF-16 and fopen would read a narrow name in the ANSI code page, so
+// names with letters outside it (a user's folder "Jörg Müller") need the wide call; elsewhere
+// the path's bytes go to fopen unchanged.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +18,20 @@ namespace plat {
 
 // fopen by path; nullptr with errno set on failure.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+// The line end of the text files the programs write: CR LF on Windows, as the Windows console
+// programs have always written them, LF elsewhere.
+#ifdef _WIN32
+inline constexpr std::string_view kLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kLineEnd = "\n";
+#endif
+// Writes text whose lines end with LF, each line end written as kLineEnd. False when the
+// system did not take all of it (errno says why).
+bool WriteText(std::FILE* file, std::string_view text);
+// The path as UTF-8 text: for comparing entry names and for messages.
+std::string PathText(const std::filesystem::path& path);
+// The path of a UTF-8 name.
+std::filesystem::path PathOf(std::string_view utf8);
 // 0 when `target` is absent or a file the program may replace; otherwise the error number
 // that opening it for writing would give (a folder, a read-only file).
 int CheckReplaceable(const std::filesystem::path& target);

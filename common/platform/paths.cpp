@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/native_file.h"
+
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -43,20 +45,20 @@ const Listing* ListingOf(const fs::path& folder, std::string& error) {
     return nullptr;
   }
   auto& listings = Listings();
-  const auto found = listings.find(folder.native());
+  const auto found = listings.find(PathText(folder));
   if (found != listings.end() && found->second.stamp == stamp) return &found->second;
 
   Listing listing;
   listing.stamp = stamp;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
+    std::string name = PathText(it->path().filename());
     listing.entries[Lowered(name)].push_back(std::move(name));
   }
   if (ec) {
     error = ec.message();
     return nullptr;
   }
-  Listing& kept = listings[folder.native()];
+  Listing& kept = listings[PathText(folder)];
   kept = std::move(listing);
   return &kept;
 }
@@ -90,7 +92,7 @@ ResolvedPath ResolvePath(std::string_view name) {
     const std::string_view part = parts[p];
     if (!shown.empty()) shown += '\\';
     shown += part;
-    fs::path next = cur / std::string(part);
+    fs::path next = cur / PathOf(part);
     if (part != "." && part != "..") {
       std::string error;
       const Listing* listing = ListingOf(cur, error);
@@ -99,14 +101,14 @@ ResolvedPath ResolvePath(std::string_view name) {
       if (found != listing->entries.end()) {
         const std::vector<std::string>& twins = found->second;
         if (twins.size() > 1)
-          return {{}, "two entries differ only in letter case: " + (cur / twins[0]).string() + " and " +
-                          (cur / twins[1]).string() + "; remove or rename one of them"};
-        next = cur / twins.front();
+          return {{}, "two entries differ only in letter case: " + PathText(cur / PathOf(twins[0])) + " and " +
+                          PathText(cur / PathOf(twins[1])) + "; remove or rename one of them"};
+        next = cur / PathOf(twins.front());
       }
     }
     std::error_code ec;
     if (!last && !fs::is_directory(next, ec))
-      return {{}, "the folder " + shown + " does not exist in " + WorkingFolder().string()};
+      return {{}, "the folder " + shown + " does not exist in " + PathText(WorkingFolder())};
     cur = std::move(next);
   }
   return {std::move(cur), {}};
@@ -115,7 +117,7 @@ ResolvedPath ResolvePath(std::string_view name) {
 void NoteNewEntry(const fs::path& file) {
   auto& listings = Listings();
   const fs::path folder = file.parent_path();
-  const auto found = listings.find(folder.native());
+  const auto found = listings.find(PathText(folder));
   if (found == listings.end()) return;
   std::error_code ec;
   const fs::file_time_type stamp = fs::last_write_time(folder, ec);
@@ -124,7 +126,7 @@ void NoteNewEntry(const fs::path& file) {
     return;
   }
   Listing& listing = found->second;
-  const std::string name = file.filename().string();
+  const std::string name = PathText(file.filename());
   std::vector<std::string>& same = listing.entries[Lowered(name)];
   bool known = false;
   for (const std::string& n : same) known = known || n == name;

@@ -13,6 +13,7 @@ StopRequest StopOf(const Error& error, const StopTexts& texts) {
 }
 
 int RunMain(const std::function<void()>& body, const StopTexts& texts) {
+  PrepareConsole();
   StopRequest stop;
   try {
     body();

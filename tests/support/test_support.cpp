@@ -19,7 +19,8 @@ namespace ts {
 TempFolder::TempFolder() {
   std::random_device rd;
   for (;;) {
-    root_ = fs::temp_directory_path() / ("mola-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    const std::string unique = std::to_string(rd()) + "-" + std::to_string(rd());
+    root_ = fs::temp_directory_path() / fs::path(u8"mola test \u00e4\u0151-" + std::u8string(unique.begin(), unique.end()));
     if (fs::create_directory(root_)) break;
   }
   plat::SetWorkingFolder(root_);
@@ -78,10 +79,48 @@ std::vector<std::string> SplitLines(const std::string& text) {
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
+    std::size_t stop = end;
+    if (stop > start && end < text.size() && text[stop - 1] == '\r') --stop;
+    lines.emplace_back(text.substr(start, stop - start));
     start = end + 1;
   }
   return lines;
+}
+
+std::string WithLf(std::string_view text) {
+  std::string s;
+  s.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) s += text[i];
+  return s;
+}
+
+void ExpectLineEnds(std::string_view text, std::string_view file_name) {
+  if (text.empty()) return;
+  if (!text.ends_with('\n')) ADD_FAILURE() << file_name << " does not end with a line end";
+  const bool crlf_wanted = plat::kLineEnd == "\r\n";
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') continue;
+    const bool crlf = i > 0 && text[i - 1] == '\r';
+    if (crlf != crlf_wanted) {
+      ADD_FAILURE() << file_name << " line " << line << " ends with " << (crlf ? "CR LF" : "LF alone")
+                    << ", not with this system's line end";
+      return;
+    }
+    ++line;
+  }
+}
+
+bool KeepsCaseTwins(const fs::path& dir) {
+  const fs::path probe = dir / "case-probe";
+  fs::create_directory(probe);
+  WriteFile(probe / "a", "1");
+  WriteFile(probe / "A", "2");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(probe)) ++entries;
+  fs::remove_all(probe);
+  return entries == 2;
 }
 
 std::string DateText(int32_t jd) {

@@ -13,14 +13,17 @@
 #include "platform/error.h"
 #include "platform/native_file.h"
 #include "platform/onebased.h"
-#include "process.h"
+#include "run_process.h"
 
 namespace ts {
 
 namespace fs = std::filesystem;
 
 // A fresh folder under the system temp folder, made the working folder of the program
-// layer while it lives; removed on destruction. Relative names use "/".
+// layer while it lives; removed on destruction. Relative names use "/". Its name has a blank
+// and letters outside ASCII and outside the Windows-1252 code page, as a user's folder may
+// ("C:\Users\Jörg Müller\..."), so that every test also checks that files are opened by the
+// path's own characters and not through a narrow-text conversion.
 class TempFolder {
  public:
   TempFolder();
@@ -100,7 +103,17 @@ inline constexpr const char* kRagHeadAfterStart =
     ":DeltaT             24                  \n"
     "#                                       \n";
 
+// The lines of a text, without their line ends (LF or CR LF, so that files compare modulo
+// line end).
 std::vector<std::string> SplitLines(const std::string& text);
+// The text with each CR LF as LF (files compared modulo line end).
+std::string WithLf(std::string_view text);
+// Records a test failure when a line of a written file ends otherwise than with this system's
+// line end (plat::kLineEnd), or the text does not end with a line end.
+void ExpectLineEnds(std::string_view text, std::string_view file_name);
+// Whether the file system of `dir` keeps two names that differ only in letter case apart
+// (Windows file systems do not: the second name opens the first entry).
+bool KeepsCaseTwins(const fs::path& dir);
 // "yyyy-mm-dd" of a Julian day number.
 std::string DateText(int32_t jd);
 // The trimmed texts of a table of fixed-length fields.

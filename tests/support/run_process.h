@@ -1,5 +1,8 @@
 // Starting the built programs from tests: in a given working folder, with a text on their
-// standard input and their standard output and error caught together.
+// standard input and their standard output and error caught together. The one test file that
+// differs by platform (CreateProcessW on Windows, fork and exec elsewhere). Not named
+// process.h: MinGW-w64's pthread.h includes the C runtime's <process.h>, and the tests'
+// include path would give it this file instead.
 #pragma once
 
 #include <filesystem>
@@ -10,10 +13,11 @@ namespace ts {
 
 struct RunResult {
   int exit_code = -1;  // -1: the program did not end by itself (killed, or not started)
-  std::string out;     // standard output and standard error, interleaved
+  std::string out;     // standard output and standard error, interleaved, each CR LF as LF
 };
 
-// A program running in the background, for tests that stop it midway.
+// A program running in the background, for tests that stop it midway. Its input and output
+// go through files in its working folder (.stdin.txt, .stdout.txt), removed by Wait.
 class StartedProgram {
  public:
   StartedProgram(const std::string& exe, const std::filesystem::path& dir, const std::string& input,
@@ -28,9 +32,11 @@ class StartedProgram {
 
  private:
   std::filesystem::path dir_;
-  long long handle_ = -1;  // the platform's process handle or id
+  void* handle_ = nullptr;  // the process handle (Windows)
+  long long pid_ = -1;      // the process id (elsewhere)
   int exit_code_ = -1;
   bool ended_ = false;
+  std::string start_error_;
 };
 
 // Runs a built program in `dir` with `input` on its standard input and waits for it.
