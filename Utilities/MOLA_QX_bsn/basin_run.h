@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "EF_ParseUtilities.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/freeform.h"
 #include "platform/onebased.h"
@@ -24,6 +25,7 @@ inline constexpr int32_t kReplacedOutlet = 9999;  // a former outlet that the us
 
 struct BasinRun {
   plat::TableMemory memory;  // every table is sized through it
+  plat::Answers answers;     // the replies to the run's questions: typed, or given as options
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
   plat::OutFile debug;

@@ -8,6 +8,11 @@
 
 namespace bsn {
 
+// The run's questions, as asked; the options --outlet and --wetland answer them.
+inline constexpr std::string_view kContinueQuestion = "Continue with these subbasins? y/n ";
+inline constexpr std::string_view kSubidQuestion = "enter the subid number:";
+inline constexpr std::string_view kWetlandQuestion = "Enter 1 or 2";
+
 // read_subbasin_table.cpp
 //   OpenDebugLog: writes debug (debug\make_MOLA_bsn.txt, open until FinishRun).
 //   ReadSubbasinTable: reads data\GeoData.txt; writes nlines, ncol, islc1, nslc, COLNAME, the

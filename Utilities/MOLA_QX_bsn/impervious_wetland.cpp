@@ -42,7 +42,7 @@ void AskWetlandOption(BasinRun& run) {
   plat::Say("                  - wetland >  split % not coupled");
   plat::Say("                  - wetland <= split % all coupled");
   plat::Say();
-  plat::Ask("Enter 1 or 2", run.SPLIT_TYPE);
+  run.answers.Ask(kWetlandQuestion, run.SPLIT_TYPE);
   plat::Say("You have entered ", run.SPLIT_TYPE);
   if (run.SPLIT_TYPE != 1 && run.SPLIT_TYPE != 2) {
     plat::Say("invaled answer");

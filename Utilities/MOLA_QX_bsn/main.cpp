@@ -1,12 +1,75 @@
 // make_MOLA_bsn: from the subbasin table data\GeoData.txt to the watershed table
-// basin\new_GeoData.txt and its companion files.
+// basin\new_GeoData.txt and its companion files. main turns the command line into the run's
+// settings and answers, then runs the stages (Convert).
+#include <charconv>
+#include <optional>
+#include <string>
+
 #include "bsn_stages.h"
+#include "platform/command_line.h"
 #include "platform/run.h"
 
-int main() {
+namespace {
+
+constexpr const char* kSummary =
+    "make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model";
+
+constexpr const char* kDetails = R"(
+The working folder (FOLDER, or the current folder) holds, names matched without regard to case:
+  data\GeoData.txt           the subbasin table: a header of column names (subid, maindown,
+                             area, longitude, latitude, elev_mean, slope_mean, rivlen; optional
+                             lakedataid, ilregion, olregion, lake_depth), then SLC_1... land-class
+                             fractions; one row per subbasin
+  basin\class_combine.csv    old land class -> new land class (version 2)
+  basin\milk.map             the header of the map grid (:xOrigin, :yOrigin, :xDelta, ...)
+  change_receiving_sws.txt   optional: subbasins whose receiving subbasin becomes 0
+  debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
+It writes basin\inBasin.xyz, basin\localGeoData.txt (read by MOLA_QX_P), basin\new_GeoData.txt,
+basin\qxo_spec.new, basin\new.pdl, and the traces basin\junk_GeoData.txt and the debug log.
+Each result file is written under <name>.part and takes its name when complete.
+
+Questions, and the options that answer them (the console shows each question with the answer):
+  "Continue with these subbasins? y/n"  keep the outlets of the table (maindown -9999), or
+  "enter the subid number:"             name the one outlet:    --outlet auto | --outlet SUBID
+  "Enter 1 or 2"                        the wetland split:      --wetland 1 | --wetland 2
+Without the options the answers are read from standard input.
+
+Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why); 2 for a
+wrong command line or a working folder that does not exist (nothing is written then).)";
+
+// --outlet: "auto" or a subid (a 32-bit whole number).
+std::string CheckOutlet(const std::string& value) {
+  if (value == "auto") return {};
+  int32_t subid = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), subid);
+  if (ec == std::errc() && end == value.data() + value.size()) return {};
+  return "\"" + value + "\" is neither auto nor a subid (a whole number)";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::CommandLine command_line("make_MOLA_bsn", kSummary, kDetails);
+  std::string outlet;
+  std::optional<int> wetland;
+  command_line.app()
+      .add_option("--outlet", outlet, "Answer the outlet questions: auto (the outlets of the table) or SUBID")
+      ->check(CLI::Validator(CheckOutlet, "auto|SUBID", "outlet"));
+  command_line.app()
+      .add_option("--wetland", wetland, "Answer the wetland question: 1 or 2")
+      ->check(CLI::IsMember({1, 2}));
+  if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
+
   return plat::RunMain(
-      [] {
+      [&] {
         bsn::BasinRun run;
+        if (outlet == "auto") {
+          run.answers.Give(std::string(bsn::kContinueQuestion), "y");
+        } else if (!outlet.empty()) {
+          run.answers.Give(std::string(bsn::kContinueQuestion), "n");
+          run.answers.Give(std::string(bsn::kSubidQuestion), outlet);
+        }
+        if (wetland) run.answers.Give(std::string(bsn::kWetlandQuestion), std::to_string(*wetland));
         bsn::Convert(run);
       },
       bsn::kStopTexts);

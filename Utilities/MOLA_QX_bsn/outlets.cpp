@@ -13,10 +13,10 @@ void OutletDialogue(BasinRun& run) {
   plat::Say("Noutlets =", run.noutlets);
   plat::Say();
   std::string reply;
-  plat::Ask("Continue with these subbasins? y/n ", reply);
+  run.answers.Ask(kContinueQuestion, reply);
 
   if (reply.starts_with('n')) {
-    plat::Ask("enter the subid number:", run.OUTLETID);
+    run.answers.Ask(kSubidQuestion, run.OUTLETID);
     run.noutlets = 1;
     for (int32_t n = 1; n <= run.nlines; ++n) {
       if (run.MAINDOWN(n) < 0) {

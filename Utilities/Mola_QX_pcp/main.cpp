@@ -1,9 +1,37 @@
 // MOLA_QX_P: from the daily precipitation table data\Pobs.txt to one tb0 rain-gauge file
-// per year in raing\.
+// per year in raing\. main turns the command line into the run's settings, then runs the
+// stages (Convert).
+#include <optional>
+
 #include "pcp_stages.h"
+#include "platform/command_line.h"
 #include "platform/run.h"
 
-int main() {
+namespace {
+
+constexpr const char* kSummary =
+    "MOLA_QX_P: turns the daily precipitation table of a MOLA model into one rain-gauge file per year";
+
+constexpr const char* kDetails = R"(
+The working folder (FOLDER, or the current folder) holds, names matched without regard to case:
+  data\Pobs.txt              the daily precipitation: a header (a first word, then one name per
+                             column, each a MOLA subbasin), then one row per day: the date
+                             yyyy-mm-dd and one value per column
+  basin\localGeoData.txt     the in-basin subbasins, as make_MOLA_bsn writes them (run it first)
+  raing\                     must exist: the year files are written there
+It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
+subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from the first day
+row's to the last's. Each result file is written under <name>.part and takes its name when
+complete. It asks no questions.
+
+Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last line says why);
+2 for a wrong command line or a working folder that does not exist (nothing is written then).)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::CommandLine command_line("MOLA_QX_P", kSummary, kDetails);
+  if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
   return plat::RunMain(
       [] {
         pcp::PcpRun run;

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/freeform.h"
 #include "platform/error.h"
@@ -48,5 +50,36 @@ void Ask(std::string_view prompt, T&... values) {
 
 // Writes the text and waits for Enter (or the end of standard input).
 void Pause(std::string_view text);
+
+// The answers to a run's questions: typed on the console, or given beforehand (options of the
+// command line). A given answer is shown after its question as if it had been typed, so that
+// the log of a scripted run reads like an interactive one; the question's asker cannot tell.
+class Answers {
+ public:
+  // Gives `reply` to the question asked with `prompt` (its words as asked).
+  void Give(std::string prompt, std::string reply) { given_.emplace_back(std::move(prompt), std::move(reply)); }
+
+  template <class... T>
+  void Ask(std::string_view prompt, T&... values) {
+    const std::string* reply = Given(prompt);
+    if (!reply) {
+      plat::Ask(prompt, values...);
+      return;
+    }
+    Say(prompt);
+    SayText(*reply);
+    FreeReader given;
+    given.AttachText(*reply, "the command line");
+    if (given.TryRead(values...) != ReadStatus::Ok) throw Error(given.error()).Note("no valid reply to \"" + std::string(prompt) + "\"");
+  }
+
+ private:
+  const std::string* Given(std::string_view prompt) const {
+    for (const auto& [question, reply] : given_)
+      if (question == prompt) return &reply;
+    return nullptr;
+  }
+  std::vector<std::pair<std::string, std::string>> given_;
+};
 
 }  // namespace plat

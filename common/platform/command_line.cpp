@@ -1,0 +1,75 @@
+#include "platform/command_line.h"
+
+#include <iostream>
+
+#include "mola_version.h"
+#include "platform/native_file.h"
+#include "platform/paths.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+CommandLine::CommandLine(std::string program, std::string summary, std::string details)
+    : program_(std::move(program)), app_(std::move(summary), program_) {
+  app_.footer(std::move(details));
+  app_.add_flag("--version", version_, "Show the program's name and version, and end");
+  app_.add_option("FOLDER", folder_, "The working folder (default: the current folder)");
+}
+
+std::optional<int> CommandLine::Parse(int argc, char** argv) {
+  std::vector<std::string> args = ArgumentsOf(argc, argv);
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  try {
+    app_.parse(args);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app_.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::cerr << program_ << ": " << e.what() << "\n"
+              << "Run " << program_ << " --help for the usage.\n";
+    return 2;
+  }
+  if (version_) {
+    std::cout << program_ << " " << mola::kVersion << "\n";
+    return 0;
+  }
+  if (!folder_.empty()) {
+    const fs::path folder = PathOf(folder_);
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+      std::cerr << program_ << ": the working folder \"" << folder_ << "\" does not exist\n";
+      return 2;
+    }
+    SetWorkingFolder(fs::absolute(folder, ec));
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> ArgumentsOf(int argc, char** argv) {
+  std::vector<std::string> args;
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  int count = 0;
+  if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) args.push_back(PathText(fs::path(wide[i])));
+    ::LocalFree(wide);
+  }
+#else
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+#endif
+  return args;
+}
+
+}  // namespace plat
