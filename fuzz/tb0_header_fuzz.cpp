@@ -89,24 +89,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   });
 
+  // A count that meets a line the reader refuses (a carriage return inside it) is -1.
+  auto count = [](auto&& fn) {
+    try {
+      return fn();
+    } catch (const plat::Error&) {
+      return -1;
+    }
+  };
   plat::FreeReader count_text;
   count_text.AttachText(text, "fuzz.tb0");
-  const int32_t from_text = CountDataLinesAfterHeader(count_text);
+  const int32_t from_text = count([&] { return CountDataLinesAfterHeader(count_text); });
 
   fz::ResetWorkFolder({});
   fz::WriteWorkFile("fuzz.tb0", text);
   // One file reader for the process, which checks that a reopened reader starts afresh.
   static plat::FreeReader count_file;
   if (count_file.TryOpen("fuzz.tb0", plat::OpenMode::MustExist)) std::abort();
-  const int32_t from_file = CountDataLinesAfterHeader(count_file);
+  const int32_t from_file = count([&] { return CountDataLinesAfterHeader(count_file); });
 
   std::istringstream stream{std::string(text)};
-  const int32_t from_stream = CountDataLinesAfterHeader(stream);
+  const int32_t from_stream = count([&] { return CountDataLinesAfterHeader(stream); });
 
   count_text.AttachText(text, "fuzz.tb0");
   count_file.Rewind();
-  const int32_t after_text = LinesAfterHeader(count_text);
-  const int32_t after_file = LinesAfterHeader(count_file);
+  const int32_t after_text = count([&] { return LinesAfterHeader(count_text); });
+  const int32_t after_file = count([&] { return LinesAfterHeader(count_file); });
   count_file.Close();  // Windows keeps an open file from being removed with the folder
 
   if (from_text != from_file || from_text != from_stream || after_text != after_file || from_text > after_text) {

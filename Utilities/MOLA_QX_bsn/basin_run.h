@@ -26,6 +26,8 @@ inline constexpr int32_t kReplacedOutlet = 9999;  // a former outlet that the us
 struct BasinRun {
   plat::TableMemory memory;  // every table is sized through it
   plat::Answers answers;     // the replies to the run's questions: typed, or given as options
+  bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
+  uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
   plat::OutFile debug;

@@ -119,7 +119,7 @@ inline void AppendInt(std::string& b, int32_t v) {
 // negative MAINDOWN(n) every non-matching candidate sets the outlet grid, so the result is
 // decided by the last candidate, row naa; without a match the grid drains to the next row.
 // An index of the last row of each subid finds this in linear time, while the trace still
-// lists every candidate examined.
+// lists every candidate examined (when it is written: its lines are the only quadratic work).
 void SearchDownstream(BasinRun& run) {
   const int32_t naa = run.naa;
   const int32_t ngrids = run.ngrids;
@@ -140,6 +140,9 @@ void SearchDownstream(BasinRun& run) {
     }
     if (next == 0) next = n + 1;
     run.NEXT(n) = next;
+    const std::string summary = plat::FreeLine(n, next, run.SUBID(n), down, naa - n + 1);
+    run.debug.Line(summary);
+    if (!run.trace) continue;
 
     prefix = plat::FreeLine("n =", n, " i= ", n);
     trace.Line(prefix);
@@ -155,9 +158,7 @@ void SearchDownstream(BasinRun& run) {
         trace.EndLine();
       }
     }
-    const std::string summary = plat::FreeLine(n, next, run.SUBID(n), down, naa - n + 1);
     trace.Line(summary);
-    run.debug.Line(summary);
     trace.Line(plat::FreeLine("#####"));
   }
 }
@@ -177,7 +178,16 @@ void BuildGridNetwork(BasinRun& run) {
   ReadMapHeader(run);
 
   for (int32_t n = 1; n <= run.nlines; ++n) run.DRAREA(n) = 0.0f;
-  run.junk.Create(kTraceFile, plat::FileRole::Trace);
+  if (run.trace) {
+    // naa (naa + 1) / 2 candidate lines of some 18 + 3 digits characters, and three more
+    // lines for each subbasin (its matches aside).
+    const auto naa = static_cast<uint64_t>(run.naa);
+    const uint64_t digits = std::to_string(naa).size();
+    const uint64_t candidates = naa * (naa + 1) / 2;
+    plat::WarnOfLargeTrace(kTraceFile, candidates + 3 * naa, candidates * (18 + 3 * digits) + naa * (40 + 5 * digits),
+                           run.trace_warning_lines, "--no-trace");
+    run.junk.Create(kTraceFile, plat::FileRole::Trace);
+  }
   plat::Say(run.naa, run.ngrids);
 
   SearchDownstream(run);

@@ -34,6 +34,12 @@ Questions, and the options that answer them (the console shows each question wit
   "Enter 1 or 2"                        the wetland split:      --wetland 1 | --wetland 2
 Without the options the answers are read from standard input.
 
+The search trace basin\junk_GeoData.txt lists every pair of subbasins that the downstream
+search compares: naa x (naa + 1) / 2 lines for naa subbasins in the basin, some 30 bytes each
+(20,000 subbasins: 200 million lines, 6 GB). A trace of more than 100 million lines, or more
+than the disk has free, is announced with a warning. --no-trace leaves it out (and the work
+that only feeds it); every other file and console line stays the same.
+
 Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why); 2 for a
 wrong command line or a working folder that does not exist (nothing is written then).)";
 
@@ -58,11 +64,14 @@ int main(int argc, char** argv) {
   command_line.app()
       .add_option("--wetland", wetland, "Answer the wetland question: 1 or 2")
       ->check(CLI::IsMember({1, 2}));
+  bool no_trace = false;
+  command_line.app().add_flag("--no-trace", no_trace, "Leave out the search trace basin\\junk_GeoData.txt");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
   return plat::RunMain(
       [&] {
         bsn::BasinRun run;
+        run.trace = !no_trace;
         if (outlet == "auto") {
           run.answers.Give(std::string(bsn::kContinueQuestion), "y");
         } else if (!outlet.empty()) {

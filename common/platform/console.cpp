@@ -1,9 +1,13 @@
 #include "platform/console.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "EF_ParseUtilities.h"
+#include "platform/paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -67,6 +71,51 @@ void StopNoReply(std::string_view question, ReadStatus status) {
   Error e = ConsoleIn().error();
   e.kind = Fault::Reply;
   throw e.Note("no valid reply to \"" + q + "\"");
+}
+
+namespace {
+
+// "6.2 GB", "350 MB", "2 kB": a size in its unit.
+std::string SizeText(uint64_t bytes) {
+  const double b = static_cast<double>(bytes);
+  char text[32];
+  if (b >= 1e9)
+    std::snprintf(text, sizeof text, "%.1f GB", b / 1e9);
+  else if (b >= 1e6)
+    std::snprintf(text, sizeof text, "%.0f MB", b / 1e6);
+  else
+    std::snprintf(text, sizeof text, "%.0f kB", b / 1e3);
+  return text;
+}
+
+// "200,010,000": a count with thousands marked.
+std::string CountText(uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void WarnOfLargeTrace(std::string_view name, uint64_t lines, uint64_t bytes, uint64_t line_limit,
+                      std::string_view option) {
+  std::string free_note;
+  bool too_large = lines > line_limit;
+  const ResolvedPath where = ResolvePath(name);
+  if (where.ok()) {
+    std::error_code ec;
+    const std::filesystem::space_info space = std::filesystem::space(where.path.parent_path(), ec);
+    if (!ec && space.available != static_cast<std::uintmax_t>(-1) && bytes > space.available) {
+      too_large = true;
+      free_note = ", more than the " + SizeText(space.available) + " free on its disk";
+    }
+  }
+  if (!too_large) return;
+  Warn(std::string(name) + ", a trace, will hold about " + CountText(lines) + " lines (" + SizeText(bytes) +
+       free_note + "); " + std::string(option) + " leaves it out");
 }
 
 void Pause(std::string_view text) {

@@ -2,6 +2,7 @@
 // standard input. Tests redirect both streams.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -47,6 +48,12 @@ void Ask(std::string_view prompt, T&... values) {
   ReadStatus s = ConsoleIn().TryRead(values...);
   if (s != ReadStatus::Ok) StopNoReply(prompt, s);
 }
+
+// Before a trace file is written: when it will hold more than `line_limit` lines, or more bytes
+// than its disk has free (where the system tells), one warning names it, its estimated size
+// and the option that leaves it out.
+void WarnOfLargeTrace(std::string_view name, uint64_t lines, uint64_t bytes, uint64_t line_limit,
+                      std::string_view option);
 
 // Writes the text and waits for Enter (or the end of standard input).
 void Pause(std::string_view text);

@@ -1,0 +1,86 @@
+// The traces: --no-trace leaves them out and changes nothing else, and a trace that will be
+// huge is announced with one warning before it is written.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bsn_stages.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below the folder and its bytes, but the time stamp of the watershed table.
+std::map<std::string, std::string> Outputs(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = ts::ReadFile(e.path());
+  std::string& table = files["basin/new_GeoData.txt"];
+  const std::size_t at = table.find(":Created");
+  if (at != std::string::npos) table.erase(at, table.find('\n', at) - at);
+  return files;
+}
+
+// A basin with two outlets: the test table of two outlets, three land classes kept as they are.
+void TwoOutlets(const ts::TempFolder& dir) {
+  dir.CopyFixture("bsn_two_outlets");
+  dir.Write("basin/class_combine.csv",
+            "class_combine_version,2\nold,description,old_class,new_class,new_name\n"
+            "a,x,1,1,Grass\nb,x,2,2,Wetland\nc,x,3,3,Urban\n");
+  dir.Write("basin/milk.map", ts::ReadFile(fs::path(FIXTURES_DIR) / "bsn_golden/basin/milk.map"));
+}
+
+TEST(Traces, NoTraceGivesEveryOtherFileAndLineUnchanged) {
+  struct Case {
+    const char* name;
+    void (*inputs)(const ts::TempFolder&);
+    const char* answers;
+  } cases[] = {
+      {"the example", [](const ts::TempFolder& d) { d.CopyFixture("bsn_golden"); }, "y\n1\n"},
+      {"two outlets", TwoOutlets, "y\n2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts::TempFolder with, without;
+    c.inputs(with);
+    c.inputs(without);
+    const ts::RunResult a = ts::RunProgram(MAKE_MOLA_BSN_EXE, with.path(), c.answers);
+    const ts::RunResult b = ts::RunProgram(MAKE_MOLA_BSN_EXE, without.path(), c.answers, {"--no-trace"});
+    ASSERT_EQ(a.exit_code, 0) << a.out;
+    ASSERT_EQ(b.exit_code, 0) << b.out;
+    EXPECT_EQ(b.out, a.out);
+    std::map<std::string, std::string> traced = Outputs(with.path());
+    ASSERT_EQ(traced.count("basin/junk_GeoData.txt"), 1u);
+    EXPECT_FALSE(traced["basin/junk_GeoData.txt"].empty());
+    traced.erase("basin/junk_GeoData.txt");
+    EXPECT_EQ(Outputs(without.path()), traced);
+  }
+}
+
+// The warning comes once, before the trace, when its line count passes the limit.
+TEST(Traces, AHugeSearchTraceIsAnnouncedOnce) {
+  for (const uint64_t limit : {uint64_t{10}, uint64_t{1000}}) {
+    SCOPED_TRACE(limit);
+    ts::TempFolder dir;
+    dir.CopyFixture("bsn_golden");
+    ts::ConsoleCapture console("y\n1\n");
+    bsn::BasinRun run;
+    run.trace_warning_lines = limit;
+    bsn::Convert(run);
+    std::vector<std::string> warnings;
+    for (const std::string& line : console.lines())
+      if (line.starts_with("Warning: ")) warnings.push_back(line);
+    // Seven subbasins in the basin: 28 candidate lines and three lines each.
+    if (limit == 10) {
+      EXPECT_EQ(warnings, std::vector<std::string>{"Warning: basin\\junk_GeoData.txt, a trace, will hold about 49 "
+                                                   "lines (1 kB); --no-trace leaves it out"});
+    } else {
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    }
+  }
+}
+
+}  // namespace
