@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds both converters and runs them on the example working folder: make_MOLA_bsn first
-# (its two questions answered from answers.txt), then MOLA_QX_P. The example folder is copied
+# (its two questions answered from answers.txt), then MOLA_QX_P, then draw_shed draws the
+# network as basin\new_GeoData.svg. The example folder is copied
 # to build/example-run so that the shipped copy stays as it is; the results are listed at the end.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
 cmake --preset example >/dev/null
-cmake --build --preset example --target make_MOLA_bsn MOLA_QX_P
+cmake --build --preset example --target make_MOLA_bsn MOLA_QX_P draw_shed
 
 run="$top/build/example-run"
 rm -rf "$run"
@@ -16,5 +17,7 @@ echo "=== make_MOLA_bsn (answers: $(tr '\n' ' ' < answers.txt))"
 "$top/build/example/Utilities/MOLA_QX_bsn/make_MOLA_bsn" < answers.txt
 echo "=== MOLA_QX_P"
 "$top/build/example/Utilities/Mola_QX_pcp/MOLA_QX_P"
+echo "=== draw_shed"
+"$top/build/example/Utilities/draw_shed/draw_shed"
 echo "=== results in $run"
 ls -l basin raing pcp_station_location.xyz

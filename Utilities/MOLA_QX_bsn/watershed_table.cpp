@@ -169,6 +169,11 @@ void WriteWatershedTable(BasinRun& run) {
   plat::Say("Writing  basin\\new_GeoData.txt");
   plat::Say("Writing  basin\\junk_GeoData.txt");
 
+  // The fields n and next are 5 columns wide: grid numbers from 100,000 on are asterisks.
+  if (run.ngrids > 99999)
+    plat::Warn(std::string(kTableFile) + ": " + std::to_string(run.ngrids) +
+               " grids; the numbers of grids from 100000 on do not fit the 5-column fields n and next and are "
+               "written as *****");
   WriteHeader(out, run);
   for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false);
   WriteRow(out, run, run.ngrids, true);

@@ -20,11 +20,11 @@ namespace plat {
 
 namespace fs = std::filesystem;
 
-CommandLine::CommandLine(std::string program, std::string summary, std::string details)
+CommandLine::CommandLine(std::string program, std::string summary, std::string details, bool folder_argument)
     : program_(std::move(program)), app_(std::move(summary), program_) {
   app_.footer(std::move(details));
   app_.add_flag("--version", version_, "Show the program's name and version, and end");
-  app_.add_option("FOLDER", folder_, "The working folder (default: the current folder)");
+  if (folder_argument) app_.add_option("FOLDER", folder_, "The working folder (default: the current folder)");
 }
 
 std::optional<int> CommandLine::Parse(int argc, char** argv) {

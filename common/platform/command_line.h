@@ -16,8 +16,9 @@ namespace plat {
 class CommandLine {
  public:
   // `summary` is the first line of the help; `details` follow the options: what the program
-  // reads and writes, the folder layout, its questions, its exit statuses.
-  CommandLine(std::string program, std::string summary, std::string details);
+  // reads and writes, the folder layout, its questions, its exit statuses. A program that takes
+  // no working folder (`folder_argument` false) adds its own positional arguments.
+  CommandLine(std::string program, std::string summary, std::string details, bool folder_argument = true);
 
   CLI::App& app() { return app_; }
 

@@ -54,12 +54,25 @@ std::optional<Error> OutFile::TryCreate(std::string_view name, FileRole role) {
     e.code = ENOENT;
     return e;
   }
-  fs::path written = resolved.path;
+  return CreateAt(std::move(resolved.path), std::string(name), role);
+}
+
+std::optional<Error> OutFile::TryCreatePath(const fs::path& path, FileRole role) {
+  Abandon();
+  return CreateAt(path, PathText(path), role);
+}
+
+void OutFile::CreatePath(const fs::path& path, FileRole role) {
+  if (std::optional<Error> e = TryCreatePath(path, role)) throw *e;
+}
+
+std::optional<Error> OutFile::CreateAt(fs::path target, std::string name, FileRole role) {
+  fs::path written = target;
   if (role == FileRole::Result) {
     // The old file is replaced only if it could be overwritten in place: a read-only file
     // or a folder of that name is refused as an open for writing would refuse it.
     if (const int code = CheckReplaceable(written)) {
-      Error e(Fault::Create, std::string(name), 0, ErrorText(code));
+      Error e(Fault::Create, name, 0, ErrorText(code));
       e.code = code;
       return e;
     }
@@ -68,15 +81,15 @@ std::optional<Error> OutFile::TryCreate(std::string_view name, FileRole role) {
   errno = 0;
   std::FILE* f = OpenFile(written, "wb");
   if (!f) {
-    Error e(Fault::Create, std::string(name), 0, ErrorText(errno != 0 ? errno : ENOENT));
+    Error e(Fault::Create, name, 0, ErrorText(errno != 0 ? errno : ENOENT));
     e.code = errno != 0 ? errno : ENOENT;
     return e;
   }
   std::setvbuf(f, nullptr, _IONBF, 0);  // blocks go straight from our buffer to the file
   file_ = f;
   role_ = role;
-  name_ = std::string(name);
-  target_ = std::move(resolved.path);
+  name_ = std::move(name);
+  target_ = std::move(target);
   written_ = std::move(written);
   buf_.clear();
   return std::nullopt;

@@ -38,6 +38,9 @@ class OutFile {
   void Create(std::string_view name, FileRole role);
   // As Create, but a failure is returned rather than thrown.
   std::optional<Error> TryCreate(std::string_view name, FileRole role);
+  // The same for a path as the system gives it (a command-line argument), named by it.
+  void CreatePath(const std::filesystem::path& path, FileRole role);
+  std::optional<Error> TryCreatePath(const std::filesystem::path& path, FileRole role);
 
   bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
@@ -61,6 +64,7 @@ class OutFile {
   }
   [[noreturn]] void Fail(int code, std::string_view what);
   void Abandon() noexcept;  // closes without checks; a result's temporary file is removed
+  std::optional<Error> CreateAt(std::filesystem::path target, std::string name, FileRole role);
 
   static constexpr std::size_t kBlock = 1 << 20;
   std::FILE* file_ = nullptr;

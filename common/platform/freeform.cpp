@@ -151,10 +151,21 @@ FreeReader::~FreeReader() {
 
 std::optional<Error> FreeReader::TryOpen(std::string_view name, OpenMode mode) {
   Close();
-  const std::string shown(name);
   ResolvedPath resolved = ResolvePath(name);
-  if (!resolved.ok()) return Error(Fault::Open, shown, 0, resolved.error);
-  const std::filesystem::path& p = resolved.path;
+  if (!resolved.ok()) return Error(Fault::Open, std::string(name), 0, resolved.error);
+  return OpenAt(resolved.path, std::string(name), mode);
+}
+
+std::optional<Error> FreeReader::TryOpenPath(const std::filesystem::path& path, OpenMode mode) {
+  Close();
+  return OpenAt(path, PathText(path), mode);
+}
+
+void FreeReader::OpenPath(const std::filesystem::path& path, OpenMode mode) {
+  if (std::optional<Error> e = TryOpenPath(path, mode)) throw *e;
+}
+
+std::optional<Error> FreeReader::OpenAt(const std::filesystem::path& p, const std::string& shown, OpenMode mode) {
   std::error_code ec;
   if (!std::filesystem::exists(p, ec)) {
     if (mode == OpenMode::MustExist) return Error(Fault::Open, shown, 0, "the file does not exist");

@@ -18,6 +18,7 @@
 #include <concepts>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -71,6 +72,9 @@ class FreeReader {
   void Open(std::string_view name, OpenMode mode);
   // As Open, but a failure is returned rather than thrown.
   std::optional<Error> TryOpen(std::string_view name, OpenMode mode);
+  // The same for a path as the system gives it (a command-line argument), named by it.
+  void OpenPath(const std::filesystem::path& path, OpenMode mode);
+  std::optional<Error> TryOpenPath(const std::filesystem::path& path, OpenMode mode);
   // Reads from a stream that it does not own (the console, tests), one line at a time.
   void Attach(std::istream& in, std::string name);
   // Reads from a copy of `text` (for example one line of a file, taken apart again); its first
@@ -133,6 +137,7 @@ class FreeReader {
   [[noreturn]] void StopOnError() const;
 
  private:
+  std::optional<Error> OpenAt(const std::filesystem::path& path, const std::string& shown, OpenMode mode);
   bool FetchLine();             // next physical line into line_; false at end of input
   bool FillBlock();             // more of the file into buf_; false at its end
   bool NextToken(std::string_view& token, bool& quoted, bool& null_value);

@@ -1,0 +1,72 @@
+// draw_shed: a picture of the grid network of a watershed table written by make_MOLA_bsn.
+// main turns the command line into the run's settings, then runs the stages (Convert).
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "draw_stages.h"
+#include "platform/command_line.h"
+#include "platform/native_file.h"
+#include "platform/run.h"
+
+namespace {
+
+constexpr const char* kSummary = "draw_shed: draws the grid network of a watershed table as an SVG picture";
+
+constexpr const char* kDetails = R"(
+FILE is a watershed table written by make_MOLA_bsn, named as the shell names it; without it,
+basin\new_GeoData.txt in the current folder. The picture (-o, or beside the table with the
+extension .svg) shows the map grid of the table's header with its axes in the map's units, one
+cell per grid coloured by --color with a legend of its range, an arrow from each grid to its
+downstream grid (next), the outlet grid marked, and a title with the file name and grid count.
+The picture is written under <name>.part and takes its name when complete.
+
+--color: elevation (elv), area (gridarea), slope (int_slope), or class:N (the fraction of land
+class N); the outlet grid, whose row holds no values, is drawn white.
+
+Exit status: 0 after the picture is written; 1 when the table cannot be drawn (not a watershed
+table, a header keyword missing, a next grid outside the grid list, a grid outside the map:
+the message names the file and the line; no picture is left); 2 for a wrong command line.)";
+
+// --color: elevation, area, slope or class:N.
+std::string CheckColor(const std::string& value) {
+  if (value == "elevation" || value == "area" || value == "slope") return {};
+  int32_t n = 0;
+  if (value.starts_with("class:")) {
+    const char* b = value.data() + 6;
+    const char* e = value.data() + value.size();
+    const auto [end, ec] = std::from_chars(b, e, n);
+    if (ec == std::errc() && end == e && n >= 1) return {};
+  }
+  return "\"" + value + "\" is none of elevation, area, slope, class:N";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plat::CommandLine command_line("draw_shed", kSummary, kDetails, false);
+  std::string file, output, color = "elevation";
+  command_line.app().add_option("FILE", file, "The watershed table (default: basin\\new_GeoData.txt)");
+  command_line.app().add_option("-o,--output", output, "The picture (default: beside the table, .svg)");
+  command_line.app()
+      .add_option("--color", color, "What colours the cells: elevation, area, slope or class:N")
+      ->check(CLI::Validator(CheckColor, "elevation|area|slope|class:N", "color"));
+  if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
+
+  return plat::RunMain(
+      [&] {
+        shed::ShedRun run;
+        if (!file.empty()) run.input = plat::PathOf(file);
+        if (!output.empty()) run.output = plat::PathOf(output);
+        if (color == "area") {
+          run.color = shed::Attribute::Area;
+        } else if (color == "slope") {
+          run.color = shed::Attribute::Slope;
+        } else if (color.starts_with("class:")) {
+          run.color = shed::Attribute::Class;
+          run.color_class = std::stoi(color.substr(6));
+        }
+        shed::Convert(run);
+      },
+      shed::kStopTexts);
+}

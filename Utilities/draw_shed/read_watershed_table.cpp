@@ -1,0 +1,224 @@
+// The watershed table as make_MOLA_bsn writes it: its r2c-style header read through the
+// library's shed reader, as any host reads it, then one fixed-column row per grid.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "EF_Module.h"
+#include "draw_stages.h"
+#include "platform/console.h"
+#include "platform/freeform.h"
+
+namespace shed {
+
+namespace {
+
+constexpr std::string_view kDefaultTable = "basin\\new_GeoData.txt";
+
+// The fields of a grid row that the picture needs: their first column (0-based) and width.
+struct Field {
+  std::string_view name;
+  std::size_t at, width;
+};
+constexpr Field kNumber{"n", 0, 5};
+constexpr Field kNext{"next", 5, 5};
+constexpr Field kRow{"row", 10, 5};
+constexpr Field kCol{"col", 15, 5};
+constexpr Field kElevation{"elv", 51, 10};
+constexpr Field kSlope{"int_slope", 73, 10};
+constexpr Field kArea{"gridarea", 96, 12};
+constexpr std::size_t kFirstClass = 108;  // then 8 columns a class
+constexpr std::size_t kClassWidth = 8;
+
+// The header keywords the picture cannot do without.
+constexpr std::string_view kRequired[] = {":xorigin", ":yorigin", ":xcount",         ":ycount",
+                                          ":xdelta",  ":ydelta",  ":totalnumofgrids", ":numgridsinbasin"};
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+class TableReader {
+ public:
+  TableReader(ShedRun& run, plat::FreeReader& in) : run_(run), in_(in) {}
+
+  [[noreturn]] void Fail(std::string what) const {
+    throw plat::Error(plat::Fault::Input, in_.name(), in_.line_number(), std::move(what));
+  }
+
+  std::string_view FieldText(std::string_view line, const Field& f) const {
+    if (line.size() < f.at + f.width)
+      Fail("the grid row is " + std::to_string(line.size()) + " characters long; its column " + std::string(f.name) +
+           " ends at character " + std::to_string(f.at + f.width));
+    return Trimmed(line.substr(f.at, f.width));
+  }
+
+  int32_t Integer(std::string_view line, const Field& f) const {
+    const std::string_view text = FieldText(line, f);
+    int32_t v = 0;
+    if (!plat::ParseInt32(text, v))
+      throw plat::Error(plat::Fault::Read, in_.name(), in_.line_number(), "is not an integer")
+          .At("column " + std::string(f.name))
+          .Found(text);
+    return v;
+  }
+
+  float Real(std::string_view line, const Field& f) const {
+    const std::string_view text = FieldText(line, f);
+    float v = 0;
+    if (!plat::ParseFloat(text, v))
+      throw plat::Error(plat::Fault::Read, in_.name(), in_.line_number(), "is not a number")
+          .At("column " + std::string(f.name))
+          .Found(text);
+    return v;
+  }
+
+  // Keyword lines up to ":EndHeader", each offered to the shed reader.
+  void ReadHeader() {
+    InitShedParam(run_.header);
+    std::set<std::string, std::less<>> stored;
+    const EnSimSource source(in_);
+    std::string_view raw;
+    for (;;) {
+      if (!in_.ReadLine(raw))
+        Fail("the file ends without :EndHeader: it is not a watershed table");
+      std::string line(raw);
+      Detab(line);
+      const std::string_view text = Trimmed(line);
+      if (text.empty() || text.front() == '#') continue;
+      if (text.front() != ':')
+        Fail("the header holds a line that is neither a keyword, a comment nor :EndHeader: it is not a watershed table");
+      std::string keyword(line.size(), ' '), rest(line.size(), ' ');
+      SplitLine(line, keyword, rest);
+      ToLowerCase(keyword);
+      const std::string_view key = TrimRight(keyword);
+      if (key == ":endheader") break;
+      if (ParseShedParam(run_.header, keyword, static_cast<int32_t>(key.size()), rest) == 1) stored.emplace(key);
+    }
+    for (std::string_view key : kRequired)
+      if (!stored.contains(key))
+        Fail("the header ends without a " + std::string(key) + " line (keywords in any case): the picture needs it");
+    if (run_.color == Attribute::Class) {
+      if (!stored.contains(":classcount")) Fail("the header ends without a :classcount line: class colours need it");
+      if (run_.color_class < 1 || run_.color_class > run_.header.classCount)
+        Fail("there is no class " + std::to_string(run_.color_class) + ": the table has " +
+             std::to_string(run_.header.classCount) + " classes");
+    }
+    if (run_.header.xCount < 1 || run_.header.yCount < 1)
+      Fail("the map grid has " + std::to_string(run_.header.xCount) + " x " + std::to_string(run_.header.yCount) +
+           " cells: it is not a map");
+    if (run_.header.totalNumOfGrids < 1 || run_.header.numGridsInBasin != run_.header.totalNumOfGrids - 1)
+      Fail(":TotalNumOfGrids " + std::to_string(run_.header.totalNumOfGrids) + " and :numGridsInBasin " +
+           std::to_string(run_.header.numGridsInBasin) + " do not describe a basin and its outlet grid");
+    run_.ngrids = run_.header.totalNumOfGrids;
+    run_.naa = run_.header.numGridsInBasin;
+    run_.is_lat_long = IsLatLong(run_.header.coordSys.projection);
+  }
+
+  // The grid rows, after the comment line and the column heading.
+  void ReadRows() {
+    const auto grids = static_cast<std::size_t>(run_.ngrids);
+    run_.next.resize(grids);
+    run_.row.resize(grids);
+    run_.col.resize(grids);
+    run_.value.resize(grids);
+    std::string_view raw;
+    bool heading = false;
+    int32_t n = 0;
+    while (n < run_.ngrids) {
+      if (!in_.ReadLine(raw))
+        Fail("the table ends after " + std::to_string(n) + " grid rows; :TotalNumOfGrids says " +
+             std::to_string(run_.ngrids));
+      const std::string_view text = Trimmed(raw);
+      if (text.empty() || text.front() == '#') continue;
+      if (!heading) {
+        if (!text.starts_with("n,")) Fail("the column heading (n, next, row, col, ...) is missing");
+        heading = true;
+        continue;
+      }
+      ReadRow(raw, ++n);
+    }
+    if (unknown_next_ > 0)
+      plat::Warn(in_.name() + " line " + std::to_string(first_unknown_line_) + ": " + std::to_string(unknown_next_) +
+                 " grids drain to a grid numbered above 99,999, which the table writes as *****; their arrows are "
+                 "left out");
+  }
+
+  // A number too wide for its 5 columns is written as asterisks: a grid number above 99,999.
+  static bool Overflowed(std::string_view text) { return !text.empty() && text.find_first_not_of('*') == std::string_view::npos; }
+
+  void ReadRow(std::string_view line, int32_t n) {
+    const auto i = static_cast<std::size_t>(n - 1);
+    // The rows stand in grid order, so a grid number written as asterisks is known.
+    if (!Overflowed(FieldText(line, kNumber)) && Integer(line, kNumber) != n)
+      Fail("grid row " + std::to_string(n) + " is numbered otherwise");
+    const bool outlet = n == run_.ngrids;
+    if (!outlet && Overflowed(FieldText(line, kNext))) {
+      if (unknown_next_++ == 0) first_unknown_line_ = in_.line_number();
+      run_.next[i] = 0;  // no arrow: its downstream grid is not known
+    } else {
+      run_.next[i] = Integer(line, kNext);
+    }
+    const int32_t next = run_.next[i];
+    if (next == 0 && !outlet) {
+      // a grid number too wide for the table
+    } else if (outlet ? next != 0 : next < 1 || next > run_.ngrids)
+      Fail("grid " + std::to_string(n) + " drains to grid " + std::to_string(next) + (outlet ? "; the outlet grid drains to 0" : ", outside the grid list 1 to " + std::to_string(run_.ngrids)));
+    const int32_t r = Integer(line, kRow), c = Integer(line, kCol);
+    if (r < 1 || r > run_.header.yCount || c < 1 || c > run_.header.xCount)
+      Fail("grid " + std::to_string(n) + " stands at row " + std::to_string(r) + ", column " + std::to_string(c) +
+           ", outside the map of " + std::to_string(run_.header.yCount) + " rows and " +
+           std::to_string(run_.header.xCount) + " columns");
+    run_.row[i] = r;
+    run_.col[i] = c;
+    switch (run_.color) {
+      case Attribute::Elevation: run_.value[i] = Real(line, kElevation); break;
+      case Attribute::Area: run_.value[i] = Real(line, kArea); break;
+      case Attribute::Slope: run_.value[i] = Real(line, kSlope); break;
+      case Attribute::Class: {
+        const std::string name = "class " + std::to_string(run_.color_class);
+        run_.value[i] = Real(line, Field{name, kFirstClass + kClassWidth * static_cast<std::size_t>(run_.color_class - 1),
+                                         kClassWidth});
+        break;
+      }
+    }
+  }
+
+ private:
+  ShedRun& run_;
+  plat::FreeReader& in_;
+  int64_t unknown_next_ = 0, first_unknown_line_ = 0;
+};
+
+}  // namespace
+
+void ReadWatershedTable(ShedRun& run) {
+  plat::FreeReader in;
+  if (run.input.empty())
+    in.Open(kDefaultTable, plat::OpenMode::MustExist);
+  else
+    in.OpenPath(run.input, plat::OpenMode::MustExist);
+  run.table_name = in.name();
+  TableReader reader(run, in);
+  reader.ReadHeader();
+  reader.ReadRows();
+
+  // The colour range spans the in-basin grids; the outlet row holds zeros.
+  run.value_min = std::numeric_limits<float>::infinity();
+  run.value_max = -std::numeric_limits<float>::infinity();
+  for (int32_t n = 1; n <= run.naa; ++n) {
+    const float v = run.value[static_cast<std::size_t>(n - 1)];
+    if (std::isnan(v)) continue;
+    run.value_min = std::min(run.value_min, v);
+    run.value_max = std::max(run.value_max, v);
+  }
+  if (run.value_min > run.value_max) run.value_min = run.value_max = 0;
+  plat::Say("Read", run.table_name, ":", run.ngrids, "grids");
+}
+
+}  // namespace shed

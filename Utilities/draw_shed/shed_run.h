@@ -1,0 +1,39 @@
+// The tables of one draw_shed run: the watershed table as read through the library, and the
+// picture's layout. Each stage is a free function over this struct.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EF_Module.h"
+
+namespace shed {
+
+// What colours the cells.
+enum class Attribute { Elevation, Area, Slope, Class };
+
+struct ShedRun {
+  // Settings from the command line.
+  std::filesystem::path input;   // the table as the shell named it; empty: basin\new_GeoData.txt
+  std::filesystem::path output;  // the picture; empty: beside the table, the table's name + .svg
+  Attribute color = Attribute::Elevation;
+  int32_t color_class = 0;  // the class of Attribute::Class, 1..classcount
+
+  // The table: its header through the library, then one entry per grid row (index n - 1).
+  std::string table_name;  // the table as messages and the title name it
+  ShedParam header;
+  bool is_lat_long = false;
+  int32_t ngrids = 0;  // :TotalNumOfGrids, the rows of the table; the last is the outlet grid
+  int32_t naa = 0;     // :numGridsInBasin
+  std::vector<int32_t> next, row, col;
+  std::vector<float> value;  // the colouring attribute of each grid
+  float value_min = 0, value_max = 0;  // over the in-basin grids 1..naa (the outlet row is zeros)
+
+  // The layout, in picture units (pixels): the map grid's cells of `cell` units, the map's
+  // upper left corner at (left, top) and the picture's size.
+  double cell = 0, left = 0, top = 0, width = 0, height = 0;
+};
+
+}  // namespace shed

@@ -1,0 +1,329 @@
+// The picture, one SVG file: the map grid's frame with its axes in map units, one cell per grid
+// coloured by the chosen attribute, the colour legend, the arrows from each grid to its
+// downstream grid, the outlet grid marked, and a title. Cells are <rect class="grid"> with the
+// grid's number in data-grid; each arrow is one "M x y L x y" piece of a path, from the centre
+// of a grid's cell to the centre of its downstream grid's cell: one path for the arrows between
+// grids of the basin, one (dashed) for those into the outlet grid, which the table places in
+// the map's last cell.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "draw_stages.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/native_file.h"
+
+namespace shed {
+
+namespace {
+
+// A coordinate of the picture: two decimals are finer than anyone can see.
+void Num(std::string& out, double v) {
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, std::round(v * 100) / 100, std::chars_format::fixed, 2);
+  std::string_view s(text, static_cast<std::size_t>(r.ptr - text));
+  while (s.ends_with('0')) s.remove_suffix(1);
+  if (s.ends_with('.')) s.remove_suffix(1);
+  out.append(s);
+}
+
+// A value as the shortest text that reads back the same float (the legend's ends).
+std::string FloatText(float v) {
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, v);
+  return std::string(text, r.ptr);
+}
+
+std::string Escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A sequential colour scale from dark blue through green to yellow, for t in 0..1.
+std::string Colour(double t) {
+  static constexpr unsigned char kStops[][3] = {
+      {68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
+  constexpr int kLast = 4;
+  if (std::isnan(t)) return "#999999";
+  t = std::clamp(t, 0.0, 1.0) * kLast;
+  const int i = std::min(static_cast<int>(t), kLast - 1);
+  const double f = t - i;
+  char text[8];
+  unsigned char rgb[3];
+  for (int k = 0; k < 3; ++k)
+    rgb[k] = static_cast<unsigned char>(std::lround(kStops[i][k] + f * (kStops[i + 1][k] - kStops[i][k])));
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+  return text;
+}
+
+// A round step for about `count` ticks over `range`.
+double TickStep(double range, int count) {
+  const double raw = range / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double m : {1.0, 2.0, 5.0, 10.0})
+    if (raw <= m * power) return m * power;
+  return 10 * power;
+}
+
+std::string AttributeName(const ShedRun& run) {
+  switch (run.color) {
+    case Attribute::Elevation: return "elevation (elv, m)";
+    case Attribute::Area: return "grid area (gridarea, m\u00b2)";
+    case Attribute::Slope: return "slope (int_slope)";
+    case Attribute::Class: return "fraction of class " + std::to_string(run.color_class);
+  }
+  return {};
+}
+
+class Svg {
+ public:
+  Svg(const ShedRun& run, plat::OutFile& out) : run_(run), out_(out), b_(out.buffer()) {}
+
+  double X(int32_t col) const { return run_.left + (col - 0.5) * run_.cell; }
+  double Y(int32_t row) const { return run_.top + (run_.header.yCount - row + 0.5) * run_.cell; }
+
+  void Write() {
+    b_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
+    Num(b_, run_.width);
+    b_ += "\" height=\"";
+    Num(b_, run_.height);
+    b_ += "\" viewBox=\"0 0 ";
+    Num(b_, run_.width);
+    b_ += ' ';
+    Num(b_, run_.height);
+    b_ += "\" font-family=\"sans-serif\" font-size=\"12\">\n";
+    Title();
+    Frame();
+    Cells();
+    Arrows();
+    Outlet();
+    Legend();
+    b_ += "</svg>\n";
+  }
+
+ private:
+  void Title() {
+    b_ += "<text class=\"title\" x=\"";
+    Num(b_, run_.left);
+    b_ += "\" y=\"24\" font-size=\"15\">";
+    b_ += Escaped(run_.table_name) + ": " + std::to_string(run_.ngrids) + " grids (" + std::to_string(run_.naa) +
+          " in the basin and the outlet grid), coloured by " + Escaped(AttributeName(run_));
+    b_ += "</text>\n";
+    out_.Flush();
+  }
+
+  // The map's frame, ticks and labels along its lower and left sides, in map units.
+  void Frame() {
+    const auto& h = run_.header;
+    const double w = run_.cell * h.xCount, ht = run_.cell * h.yCount;
+    b_ += "<rect class=\"map\" x=\"";
+    Num(b_, run_.left);
+    b_ += "\" y=\"";
+    Num(b_, run_.top);
+    b_ += "\" width=\"";
+    Num(b_, w);
+    b_ += "\" height=\"";
+    Num(b_, ht);
+    b_ += "\" fill=\"#f4f4f0\" stroke=\"#555555\"/>\n<g class=\"axes\" fill=\"#333333\">\n";
+    const double bottom = run_.top + ht;
+    auto tick = [&](double x1, double y1, double x2, double y2, double tx, double ty, const char* anchor,
+                    double value) {
+      b_ += "<line x1=\"";
+      Num(b_, x1);
+      b_ += "\" y1=\"";
+      Num(b_, y1);
+      b_ += "\" x2=\"";
+      Num(b_, x2);
+      b_ += "\" y2=\"";
+      Num(b_, y2);
+      b_ += "\" stroke=\"#555555\"/><text x=\"";
+      Num(b_, tx);
+      b_ += "\" y=\"";
+      Num(b_, ty);
+      b_ += "\" text-anchor=\"" + std::string(anchor) + "\">";
+      Num(b_, value);
+      b_ += "</text>\n";
+    };
+    const double x_range = static_cast<double>(h.xDelta) * h.xCount, y_range = static_cast<double>(h.yDelta) * h.yCount;
+    if (x_range > 0) {
+      const double step = TickStep(x_range, 6);
+      for (double v = std::ceil(h.xOrigin / step) * step; v <= h.xOrigin + x_range + step * 1e-9; v += step) {
+        const double x = run_.left + (v - h.xOrigin) / h.xDelta * run_.cell;
+        tick(x, bottom, x, bottom + 5, x, bottom + 18, "middle", v);
+      }
+    }
+    if (y_range > 0) {
+      const double step = TickStep(y_range, 6);
+      for (double v = std::ceil(h.yOrigin / step) * step; v <= h.yOrigin + y_range + step * 1e-9; v += step) {
+        const double y = bottom - (v - h.yOrigin) / h.yDelta * run_.cell;
+        tick(run_.left - 5, y, run_.left, y, run_.left - 8, y + 4, "end", v);
+      }
+    }
+    const bool ll = run_.is_lat_long;
+    b_ += "<text class=\"x-label\" x=\"";
+    Num(b_, run_.left + w / 2);
+    b_ += "\" y=\"";
+    Num(b_, bottom + 40);
+    b_ += std::string("\" text-anchor=\"middle\">") + (ll ? "longitude (degrees east)" : "x (map units)") +
+          "</text>\n<text class=\"y-label\" transform=\"translate(20 ";
+    Num(b_, run_.top + ht / 2);
+    b_ += std::string(") rotate(-90)\" text-anchor=\"middle\">") + (ll ? "latitude (degrees north)" : "y (map units)") +
+          "</text>\n</g>\n";
+  }
+
+  // One cell per grid; the outlet grid, whose row holds no attribute, in white.
+  void Cells() {
+    const double span = static_cast<double>(run_.value_max) - run_.value_min;
+    std::string size;
+    Num(size, run_.cell);
+    b_ += "<g class=\"grids\" stroke=\"#ffffff\" stroke-width=\"";
+    Num(b_, std::min(0.5, run_.cell * 0.05));
+    b_ += "\">\n";
+    for (int32_t n = 1; n <= run_.ngrids; ++n) {
+      const auto i = static_cast<std::size_t>(n - 1);
+      const double t = span > 0 ? (run_.value[i] - run_.value_min) / span : 0.5;
+      b_ += "<rect class=\"grid\" data-grid=\"" + std::to_string(n) + "\" x=\"";
+      Num(b_, X(run_.col[i]) - run_.cell / 2);
+      b_ += "\" y=\"";
+      Num(b_, Y(run_.row[i]) - run_.cell / 2);
+      b_ += "\" width=\"" + size + "\" height=\"" + size + "\" fill=\"";
+      b_ += n == run_.ngrids ? std::string("#ffffff") : Colour(std::isnan(run_.value[i]) ? NAN : t);
+      b_ += "\"/>\n";
+      if (b_.size() > (1 << 20)) out_.Flush();
+    }
+    b_ += "</g>\n";
+  }
+
+  // The arrows in two paths (into the outlet grid: dashed), their heads in another; lines and
+  // heads thin with the cell.
+  void Arrows() {
+    const double width = std::clamp(run_.cell * 0.08, 0.15, 1.5);
+    for (const bool to_outlet : {false, true}) {
+      b_ += to_outlet ? "<path class=\"arrows-to-outlet\" fill=\"none\" stroke=\"#d01c1c\" stroke-dasharray=\"6 4\""
+                      : "<path class=\"arrows\" fill=\"none\" stroke=\"#202020\"";
+      b_ += " stroke-width=\"";
+      Num(b_, width);
+      b_ += "\" d=\"";
+      for (int32_t n = 1; n < run_.ngrids; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1), j = static_cast<std::size_t>(run_.next[i] - 1);
+        if (run_.next[i] == 0 || (run_.next[i] == run_.ngrids) != to_outlet) continue;
+        b_ += 'M';
+        Num(b_, X(run_.col[i]));
+        b_ += ' ';
+        Num(b_, Y(run_.row[i]));
+        b_ += 'L';
+        Num(b_, X(run_.col[j]));
+        b_ += ' ';
+        Num(b_, Y(run_.row[j]));
+        if (b_.size() > (1 << 20)) out_.Flush();
+      }
+      b_ += "\"/>\n";
+    }
+    // Heads where a cell is large enough to show them.
+    if (run_.cell < 4) return;
+    const double size = run_.cell * 0.3;
+    b_ += "<path class=\"arrow-heads\" fill=\"#202020\" d=\"";
+    for (int32_t n = 1; n < run_.ngrids; ++n) {
+      const auto i = static_cast<std::size_t>(n - 1), j = static_cast<std::size_t>(run_.next[i] - 1);
+      if (run_.next[i] == 0) continue;
+      const double x1 = X(run_.col[i]), y1 = Y(run_.row[i]), x2 = X(run_.col[j]), y2 = Y(run_.row[j]);
+      const double len = std::hypot(x2 - x1, y2 - y1);
+      if (len < size) continue;
+      const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
+      b_ += 'M';
+      Num(b_, x2);
+      b_ += ' ';
+      Num(b_, y2);
+      b_ += 'L';
+      Num(b_, x2 - ux * size - uy * size * 0.45);
+      b_ += ' ';
+      Num(b_, y2 - uy * size + ux * size * 0.45);
+      b_ += 'L';
+      Num(b_, x2 - ux * size + uy * size * 0.45);
+      b_ += ' ';
+      Num(b_, y2 - uy * size - ux * size * 0.45);
+      b_ += 'Z';
+      if (b_.size() > (1 << 20)) out_.Flush();
+    }
+    b_ += "\"/>\n";
+  }
+
+  void Outlet() {
+    const auto i = static_cast<std::size_t>(run_.ngrids - 1);
+    b_ += "<circle class=\"outlet\" data-grid=\"" + std::to_string(run_.ngrids) + "\" cx=\"";
+    Num(b_, X(run_.col[i]));
+    b_ += "\" cy=\"";
+    Num(b_, Y(run_.row[i]));
+    b_ += "\" r=\"";
+    Num(b_, std::max(4.0, run_.cell * 0.45));
+    b_ += "\" fill=\"none\" stroke=\"#d01c1c\" stroke-width=\"2\"/>\n<text class=\"outlet-label\" x=\"";
+    Num(b_, X(run_.col[i]) - std::max(6.0, run_.cell * 0.6));
+    b_ += "\" y=\"";
+    Num(b_, Y(run_.row[i]) + std::max(16.0, run_.cell * 0.9));
+    b_ += "\" text-anchor=\"end\" fill=\"#d01c1c\">outlet grid " + std::to_string(run_.ngrids) + "</text>\n";
+  }
+
+  // A colour bar from the smallest value (below) to the largest (above).
+  void Legend() {
+    const double x = run_.left + run_.cell * run_.header.xCount + 30, y = run_.top + 30;
+    const double h = std::min(240.0, run_.height - y - 80);
+    b_ += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
+    for (int k = 0; k <= 4; ++k)
+      b_ += "<stop offset=\"" + std::to_string(k * 25) + "%\" stop-color=\"" + Colour(k / 4.0) + "\"/>";
+    b_ += "</linearGradient></defs>\n<g class=\"legend\">\n<text x=\"";
+    Num(b_, x);
+    b_ += "\" y=\"";
+    Num(b_, y - 8);
+    b_ += "\">" + Escaped(AttributeName(run_)) + "</text>\n<rect x=\"";
+    Num(b_, x);
+    b_ += "\" y=\"";
+    Num(b_, y);
+    b_ += "\" width=\"18\" height=\"";
+    Num(b_, h);
+    b_ += "\" fill=\"url(#scale)\" stroke=\"#555555\"/>\n<text class=\"legend-max\" x=\"";
+    Num(b_, x + 24);
+    b_ += "\" y=\"";
+    Num(b_, y + 10);
+    b_ += "\">" + FloatText(run_.value_max) + "</text>\n<text class=\"legend-min\" x=\"";
+    Num(b_, x + 24);
+    b_ += "\" y=\"";
+    Num(b_, y + h);
+    b_ += "\">" + FloatText(run_.value_min) + "</text>\n</g>\n";
+  }
+
+  const ShedRun& run_;
+  plat::OutFile& out_;
+  std::string& b_;
+};
+
+}  // namespace
+
+void WriteSvg(ShedRun& run) {
+  plat::OutFile out;
+  if (!run.output.empty()) {
+    out.CreatePath(run.output, plat::FileRole::Result);
+  } else if (run.input.empty()) {
+    out.Create("basin\\new_GeoData.svg", plat::FileRole::Result);
+  } else {
+    std::filesystem::path beside = run.input;
+    beside.replace_extension(".svg");
+    out.CreatePath(beside, plat::FileRole::Result);
+  }
+  Svg(run, out).Write();
+  out.Close();
+  plat::Say("Wrote", out.name());
+}
+
+}  // namespace shed

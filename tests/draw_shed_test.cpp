@@ -1,0 +1,324 @@
+// draw_shed, as built, on the reviewed watershed table of the small test basin: the picture is
+// well-formed XML with one cell per grid, one arrow per grid but the outlet ending at its
+// downstream grid, and a legend spanning the attribute's range; bad tables stop with the file
+// and the line, leaving no picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mola_version.h"
+#include "platform/native_file.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small XML reader for what the picture holds (declaration, elements, attributes, text,
+// comments); it fails the test on anything that is not well-formed.
+struct Element {
+  std::string name;
+  std::map<std::string, std::string> attrs;
+  std::string text;
+  std::vector<std::unique_ptr<Element>> children;
+};
+
+class XmlReader {
+ public:
+  explicit XmlReader(std::string text) : s_(std::move(text)) {}
+
+  std::unique_ptr<Element> Document() {
+    Skip();
+    if (s_.compare(i_, 5, "<?xml") == 0) {
+      i_ = s_.find("?>", i_);
+      if (i_ == std::string::npos) return Bad("unterminated declaration");
+      i_ += 2;
+    }
+    Skip();
+    std::unique_ptr<Element> root = Parse();
+    Skip();
+    if (root && i_ != s_.size()) return Bad("text after the root element");
+    return root;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::unique_ptr<Element> Bad(const std::string& what) {
+    if (error_.empty()) error_ = what + " at " + std::to_string(i_);
+    return nullptr;
+  }
+  void Skip() {
+    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) ++i_;
+  }
+  std::string Name() {
+    const std::size_t b = i_;
+    while (i_ < s_.size() && (std::isalnum(static_cast<unsigned char>(s_[i_])) || s_[i_] == '-' || s_[i_] == ':' ||
+                              s_[i_] == '_'))
+      ++i_;
+    return s_.substr(b, i_ - b);
+  }
+  bool Text(std::string& out, char end) {
+    while (i_ < s_.size() && s_[i_] != end) {
+      if (s_[i_] == '<') return false;
+      if (s_[i_] == '&') {
+        const std::size_t semi = s_.find(';', i_);
+        if (semi == std::string::npos) return false;
+        const std::string entity = s_.substr(i_, semi - i_ + 1);
+        static const std::map<std::string, char> kEntities = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        const auto e = kEntities.find(entity);
+        if (e == kEntities.end()) return false;
+        out += e->second;
+        i_ = semi + 1;
+        continue;
+      }
+      out += s_[i_++];
+    }
+    return true;
+  }
+  std::unique_ptr<Element> Parse() {
+    if (i_ >= s_.size() || s_[i_] != '<') return Bad("expected an element");
+    ++i_;
+    auto e = std::make_unique<Element>();
+    e->name = Name();
+    if (e->name.empty()) return Bad("an element without a name");
+    for (;;) {
+      Skip();
+      if (s_.compare(i_, 2, "/>") == 0) {
+        i_ += 2;
+        return e;
+      }
+      if (i_ < s_.size() && s_[i_] == '>') {
+        ++i_;
+        break;
+      }
+      const std::string attr = Name();
+      if (attr.empty() || s_.compare(i_, 2, "=\"") != 0) return Bad("a malformed attribute");
+      i_ += 2;
+      std::string value;
+      if (!Text(value, '"') || i_ >= s_.size()) return Bad("a malformed attribute value");
+      ++i_;
+      if (!e->attrs.emplace(attr, value).second) return Bad("a repeated attribute " + attr);
+    }
+    for (;;) {
+      if (!Text(e->text, '<')) return Bad("malformed text");
+      if (s_.compare(i_, 4, "<!--") == 0) {
+        i_ = s_.find("-->", i_);
+        if (i_ == std::string::npos) return Bad("unterminated comment");
+        i_ += 3;
+        continue;
+      }
+      if (s_.compare(i_, 2, "</") == 0) {
+        i_ += 2;
+        if (Name() != e->name || i_ >= s_.size() || s_[i_] != '>') return Bad("a closing tag that does not match");
+        ++i_;
+        return e;
+      }
+      std::unique_ptr<Element> child = Parse();
+      if (!child) return nullptr;
+      e->children.push_back(std::move(child));
+    }
+  }
+
+  std::string s_;
+  std::size_t i_ = 0;
+  std::string error_;
+};
+
+void Collect(const Element& e, const std::string& cls, std::vector<const Element*>& out) {
+  const auto c = e.attrs.find("class");
+  if (c != e.attrs.end() && c->second == cls) out.push_back(&e);
+  for (const auto& child : e.children) Collect(*child, cls, out);
+}
+std::vector<const Element*> ByClass(const Element& root, const std::string& cls) {
+  std::vector<const Element*> out;
+  Collect(root, cls, out);
+  return out;
+}
+
+double Number(const std::string& s) {
+  double v = 0;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+// The pieces "Mx yLx y" of an arrow path, as (from, to) points.
+struct Arrow {
+  double x1, y1, x2, y2;
+};
+std::vector<Arrow> Arrows(const std::string& d) {
+  std::vector<Arrow> arrows;
+  std::string spaced;
+  for (char c : d) spaced += (c == 'M' || c == 'L') ? std::string(" ") + c + " " : std::string(1, c);
+  std::istringstream in(spaced);
+  std::string m, l;
+  Arrow a{};
+  while (in >> m >> a.x1 >> a.y1 >> l >> a.x2 >> a.y2) arrows.push_back(a);
+  return arrows;
+}
+
+// Fields of the reviewed table's grid rows: next (columns 6-10) and elv (52-61).
+struct Row {
+  int32_t next;
+  float elv;
+};
+std::vector<Row> TableRows(const std::string& table) {
+  std::vector<Row> rows;
+  bool after_heading = false;
+  for (const std::string& line : ts::SplitLines(table)) {
+    if (line.starts_with("   n, next")) {
+      after_heading = true;
+      continue;
+    }
+    if (!after_heading) continue;
+    Row r{};
+    std::from_chars(line.data() + line.find_first_not_of(' ', 5), line.data() + 10, r.next);
+    const std::size_t e = line.find_first_not_of(' ', 51);
+    std::from_chars(line.data() + e, line.data() + 61, r.elv);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+const fs::path kTable = fs::path(FIXTURES_DIR) / "bsn_golden_expected/basin/new_GeoData.txt";
+
+TEST(DrawShed, ThePictureOfTheTestBasin) {
+  ts::TempFolder dir;
+  dir.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+  const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  XmlReader xml(dir.Read("basin/new_GeoData.svg"));
+  const std::unique_ptr<Element> svg = xml.Document();
+  ASSERT_TRUE(svg) << xml.error();
+  EXPECT_EQ(svg->name, "svg");
+
+  const std::vector<Row> rows = TableRows(ts::ReadFile(kTable));
+  ASSERT_EQ(rows.size(), 8u);
+  const auto cells = ByClass(*svg, "grid");
+  ASSERT_EQ(cells.size(), rows.size());
+  // The centre of each grid's cell, by its number.
+  std::map<int, std::pair<double, double>> centre;
+  for (const Element* c : cells) {
+    const double half = Number(c->attrs.at("width")) / 2;
+    centre[static_cast<int>(Number(c->attrs.at("data-grid")))] = {Number(c->attrs.at("x")) + half,
+                                                                  Number(c->attrs.at("y")) + half};
+  }
+  std::vector<Arrow> arrows;
+  for (const char* cls : {"arrows", "arrows-to-outlet"})
+    for (const Element* p : ByClass(*svg, cls))
+      for (const Arrow& a : Arrows(p->attrs.at("d"))) arrows.push_back(a);
+  ASSERT_EQ(arrows.size(), rows.size() - 1);  // none from the outlet grid
+  for (std::size_t n = 1; n < rows.size(); ++n) {
+    SCOPED_TRACE(n);
+    const Arrow& a = arrows[n - 1];
+    bool found = false;  // the arrows of one path come in grid order; find the one from grid n
+    for (const Arrow& b : arrows)
+      if (std::abs(b.x1 - centre[static_cast<int>(n)].first) < 0.01 &&
+          std::abs(b.y1 - centre[static_cast<int>(n)].second) < 0.01) {
+        const auto to = centre[rows[n - 1].next];
+        found = found || (std::abs(b.x2 - to.first) < 0.01 && std::abs(b.y2 - to.second) < 0.01);
+      }
+    EXPECT_TRUE(found) << "no arrow from grid " << n << " to grid " << rows[n - 1].next << " (" << a.x1 << ")";
+  }
+  EXPECT_EQ(ByClass(*svg, "outlet").size(), 1u);
+
+  // The legend spans the elevations of the grids in the basin (the outlet row is zeros).
+  float lo = rows[0].elv, hi = rows[0].elv;
+  for (std::size_t n = 0; n + 1 < rows.size(); ++n) {
+    lo = std::min(lo, rows[n].elv);
+    hi = std::max(hi, rows[n].elv);
+  }
+  ASSERT_EQ(ByClass(*svg, "legend-min").size(), 1u);
+  EXPECT_EQ(static_cast<float>(Number(ByClass(*svg, "legend-min")[0]->text)), lo);
+  EXPECT_EQ(static_cast<float>(Number(ByClass(*svg, "legend-max")[0]->text)), hi);
+  const auto title = ByClass(*svg, "title");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(title[0]->text.rfind("basin\\new_GeoData.txt: 8 grids", 0), 0u) << title[0]->text;
+}
+
+TEST(DrawShed, AFileNamedOnTheCommandLineAndAnotherAttribute) {
+  ts::TempFolder dir;
+  dir.Write("tables/shed & co.txt", ts::ReadFile(kTable));
+  const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "",
+                                         {plat::PathText(dir / "tables/shed & co.txt"), "--color", "class:3", "-o",
+                                          plat::PathText(dir / "pictures.svg")});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  XmlReader xml(dir.Read("pictures.svg"));
+  const std::unique_ptr<Element> svg = xml.Document();
+  ASSERT_TRUE(svg) << xml.error();
+  EXPECT_NE(ByClass(*svg, "title")[0]->text.find("shed & co.txt: 8 grids"), std::string::npos);
+  EXPECT_NE(ByClass(*svg, "title")[0]->text.find("class 3"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("tables/shed & co.svg"));
+
+  const ts::RunResult v = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"--version"});
+  EXPECT_EQ(v.out, std::string("draw_shed ") + mola::kVersion + "\n");
+  const ts::RunResult bad = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"--color", "depth"});
+  EXPECT_EQ(bad.exit_code, 2);
+}
+
+// Grid numbers from 100,000 on do not fit their 5 columns and are written as asterisks: the grid
+// number is known from the row, the downstream grid is not, and its arrow is left out.
+TEST(DrawShed, GridNumbersWrittenAsAsterisks) {
+  std::string table = ts::ReadFile(kTable);
+  table.replace(table.find("    3    5    7    3"), 20, "*********    7    3");
+  ts::TempFolder dir;
+  dir.Write("basin/new_GeoData.txt", table);
+  const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find("Warning: basin\\new_GeoData.txt line 33: 1 grids drain to a grid numbered above 99,999, "
+                       "which the table writes as *****; their arrows are left out"),
+            std::string::npos)
+      << r.out;
+  XmlReader xml(dir.Read("basin/new_GeoData.svg"));
+  const std::unique_ptr<Element> svg = xml.Document();
+  ASSERT_TRUE(svg) << xml.error();
+  EXPECT_EQ(ByClass(*svg, "grid").size(), 8u);
+  EXPECT_EQ(Arrows(ByClass(*svg, "arrows")[0]->attrs.at("d")).size(), 5u);  // 7 but grid 3 and the one to the outlet
+}
+
+TEST(DrawShed, BadTablesStopNamingTheFileAndLineAndLeaveNoPicture) {
+  const std::string table = ts::ReadFile(kTable);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = table;
+    const std::size_t at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return t.replace(at, from.size(), to);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"not a watershed table", "subid maindown area\n1 2 3\n",
+       "basin\\new_GeoData.txt line 1: the header holds a line that is neither a keyword"},
+      {"no :EndHeader", "# a comment\n:Projection LatLong\n",
+       "basin\\new_GeoData.txt line 2: the file ends without :EndHeader"},
+      {"a keyword missing", replaced(":xCount                       20\n", ""),
+       "basin\\new_GeoData.txt line 27: the header ends without a :xcount line"},
+      {"next outside the grid list", replaced("    3    5    7    3", "    3   44    7    3"),
+       "basin\\new_GeoData.txt line 33: grid 3 drains to grid 44, outside the grid list 1 to 8"},
+      {"a grid outside the map", replaced("    3    5    7    3", "    3    5   99    3"),
+       "basin\\new_GeoData.txt line 33: grid 3 stands at row 99"},
+      {"fewer rows than grids", table.substr(0, table.rfind("    8    0")),
+       "basin\\new_GeoData.txt line 37: the table ends after 7 grid rows; :TotalNumOfGrids says 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts::TempFolder dir;
+    dir.Write("basin/new_GeoData.txt", c.text);
+    const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "");
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Program aborted in draw_shed: unusable input"), std::string::npos) << r.out;
+    EXPECT_FALSE(dir.Exists("basin/new_GeoData.svg"));
+    EXPECT_FALSE(dir.Exists("basin/new_GeoData.svg.part"));
+  }
+}
+
+}  // namespace
