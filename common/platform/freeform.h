@@ -29,8 +29,10 @@
 #include <variant>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
-#include "platform/error.h"
+// Relative to this folder: installed, the headers lie in include/mola/ and a host's include
+// path holds include/ only.
+#include "../EF_ParseUtilities.h"
+#include "error.h"
 
 namespace plat {
 
