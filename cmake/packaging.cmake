@@ -19,6 +19,8 @@ install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # keep them in git do not.
 install(DIRECTORY examples/small-basin DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitkeep EXCLUDE)
+# The picture of the example run, which the README shows.
+install(FILES examples/small-basin.svg DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_PACKAGE_NAME mola-converters)
 set(CPACK_PACKAGE_VENDOR "The MOLA converters authors")
