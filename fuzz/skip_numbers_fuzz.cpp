@@ -7,7 +7,9 @@
 // record in turn, both readers take its first value as a text (a date), then the count's
 // values: one reader passes over them with SkipNumbers, in pieces cut by the next script
 // character, the other reads them one by one into a float. Both must give the same status,
-// message and line number, and stand at the same place (the next text value is the same).
+// message and line number (or stop alike), and stand at the same place (the next text value
+// is the same).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +31,45 @@ int64_t CountOf(char c) {
 std::string Outcome(plat::FreeReader& r, plat::ReadStatus s) {
   std::string o = std::to_string(plat::IoStatusNumber(s)) + "@" + std::to_string(r.line_number());
   if (s != plat::ReadStatus::Ok) o += " " + r.error().message();
-  return o;
+  return o + "\n";
+}
+
+// Reads the records of `text` as the script says, passing over the counted values or reading
+// them, and returns what every read gave. A stop the reader throws (a CR inside a line) ends
+// the trace with its message.
+std::string Play(std::string_view text, std::string_view counts, bool refuse, bool skip) {
+  plat::FreeReader r;
+  r.AttachText(text, "data\\Pobs.txt");
+  r.RefuseNullValues(refuse);
+  std::string trace;
+  try {
+    for (std::size_t record = 0; record < 10000; ++record) {
+      const int64_t count = CountOf(counts[record % counts.size()]);
+      const int64_t piece = CountOf(counts[(record + 1) % counts.size()]);
+      std::string text_value;
+      r.BeginRecord();
+      plat::ReadStatus s = r.Next(text_value);
+      trace += text_value + " " + Outcome(r, s);
+      if (s != plat::ReadStatus::Ok) break;
+      if (skip) {
+        for (int64_t done = 0; done < count && s == plat::ReadStatus::Ok; done += piece)
+          s = r.SkipNumbers(std::min(piece, count - done));
+      } else {
+        for (int64_t done = 0; done < count && s == plat::ReadStatus::Ok; ++done) {
+          float v;
+          s = r.Next(v);
+        }
+      }
+      trace += Outcome(r, s);
+      if (s != plat::ReadStatus::Ok) break;
+      // The value after them: the readers stand at the same place.
+      s = r.Next(text_value);
+      trace += text_value + " " + Outcome(r, s);
+    }
+  } catch (const plat::Error& e) {
+    trace += "stop: " + e.message() + "\n";
+  }
+  return trace;
 }
 
 }  // namespace
@@ -46,40 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (counts.empty()) return 0;
   const bool refuse = script.find('!') == std::string_view::npos;
 
-  plat::FreeReader skipping, reading;
-  skipping.AttachText(text, "data\\Pobs.txt");
-  reading.AttachText(text, "data\\Pobs.txt");
-  skipping.RefuseNullValues(refuse);
-  reading.RefuseNullValues(refuse);
-  for (int record = 0; record < 10000; ++record) {
-    const int64_t count = CountOf(counts[static_cast<std::size_t>(record) % counts.size()]);
-    const int64_t piece = CountOf(counts[static_cast<std::size_t>(record + 1) % counts.size()]);
-    std::string a, b;
-    skipping.BeginRecord();
-    reading.BeginRecord();
-    const plat::ReadStatus da = skipping.Next(a), db = reading.Next(b);
-    if (Outcome(skipping, da) != Outcome(reading, db) || a != b) std::abort();
-    if (da != plat::ReadStatus::Ok) break;
-    plat::ReadStatus sa = plat::ReadStatus::Ok, sb = plat::ReadStatus::Ok;
-    for (int64_t done = 0; done < count && sa == plat::ReadStatus::Ok; done += piece)
-      sa = skipping.SkipNumbers(std::min(piece, count - done));
-    for (int64_t done = 0; done < count && sb == plat::ReadStatus::Ok; ++done) {
-      float v;
-      sb = reading.Next(v);
-    }
-    const std::string oa = Outcome(skipping, sa), ob = Outcome(reading, sb);
-    if (oa != ob) {
-      std::fprintf(stderr, "skip_numbers: record %d: passing over gave\n  %s\nreading gave\n  %s\n", record,
-                   oa.c_str(), ob.c_str());
-      std::abort();
-    }
-    if (sa != plat::ReadStatus::Ok) break;
-    // The same place: the value after them reads alike.
-    const plat::ReadStatus na = skipping.Next(a), nb = reading.Next(b);
-    if (Outcome(skipping, na) != Outcome(reading, nb) || a != b) {
-      std::fprintf(stderr, "skip_numbers: record %d: the readers stand at different places\n", record);
-      std::abort();
-    }
+  const std::string passed_over = Play(text, counts, refuse, true);
+  const std::string read = Play(text, counts, refuse, false);
+  if (passed_over != read) {
+    std::fprintf(stderr, "skip_numbers: passing over gave\n%s\nreading gave\n%s\n", passed_over.c_str(), read.c_str());
+    std::abort();
   }
   return 0;
 }
