@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -38,8 +39,11 @@ const fs::path& TableFile(int rows) {
   return file;
 }
 
+// The rows of the table, each value read into a float (skip = 0) or passed over with
+// SkipNumbers (skip = 1), as MOLA_QX_P reads the columns it keeps and those it does not.
 void BM_ReadRealTable(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
+  const bool skip = state.range(1) != 0;
   const fs::path& file = TableFile(rows);
   plat::SetWorkingFolder(file.parent_path());
   const auto bytes = static_cast<int64_t>(fs::file_size(file));
@@ -47,18 +51,25 @@ void BM_ReadRealTable(benchmark::State& state) {
   std::string date;
   for (auto _ : state) {
     plat::FreeReader r;
-    std::string err;
-    if (!r.Open(file.filename().string(), plat::OpenMode::MustExist, err)) state.SkipWithError(err.c_str());
+    if (std::optional<plat::Error> err = r.TryOpen(file.filename().string(), plat::OpenMode::MustExist)) {
+      state.SkipWithError(err->message().c_str());
+      break;
+    }
+    r.RefuseNullValues(true);
     for (int j = 0; j < rows; ++j) {
       r.BeginRecord();
       r.Get(date);
-      for (auto& v : row) r.Get(v);
+      if (skip) {
+        if (r.SkipNumbers(kColumns) != plat::ReadStatus::Ok) r.StopOnError();
+      } else {
+        for (auto& v : row) r.Get(v);
+      }
     }
     benchmark::DoNotOptimize(row.data());
   }
   state.SetBytesProcessed(state.iterations() * bytes);
 }
-BENCHMARK(BM_ReadRealTable)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRealTable)->ArgNames({"rows", "skip"})->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_ParseFloat(benchmark::State& state) {
   const char* texts[] = {"0.308", "11", "-9999", "1.2345e-3", "6.08", "0"};

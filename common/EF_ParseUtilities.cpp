@@ -47,11 +47,12 @@ void StoreField(std::span<char> field, std::string_view value) {
   std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
 }
 
-int32_t SplitLine(std::string_view line, std::span<char> keyword, std::span<char> value) {
-  // The working line: cut, tabs read as blanks, left-adjusted and trimmed.
-  const std::string_view work = LeftAdjustedWords(line.substr(0, std::min(line.size(), kWorkLineLength)));
+int32_t SplitWholeLine(std::string_view line, std::span<char> keyword, std::string_view& rest) {
+  // The working line: left-adjusted and trimmed, tabs read as blanks.
+  const std::string_view work = LeftAdjustedWords(line);
   const std::size_t len = work.size();
   if (len == 0) return 0;
+  rest = {};
 
   // Zero-based index of the first blank, or npos.
   std::size_t blank = 0;
@@ -62,37 +63,39 @@ int32_t SplitLine(std::string_view line, std::span<char> keyword, std::span<char
     const std::size_t close = work.find('"', 1);
     if (close != std::string_view::npos) {
       StoreDetabbed(keyword, work.substr(1, close - 1));
-      if (close == len - 1) {
-        StoreField(value, {});
-        return 1;
-      }
-      StoreDetabbed(value, LeftAdjustedWords(work.substr(close + 1)));
+      if (close == len - 1) return 1;
+      rest = LeftAdjustedWords(work.substr(close + 1));
       return 2;
     }
     // No closing quote: the opening quote becomes a blank that starts the keyword.
-    std::span<char> rest = keyword;
-    if (!rest.empty()) {
-      rest[0] = ' ';
-      rest = rest.subspan(1);
+    std::span<char> after_quote = keyword;
+    if (!after_quote.empty()) {
+      after_quote[0] = ' ';
+      after_quote = after_quote.subspan(1);
     }
     if (blank == std::string_view::npos) {
-      StoreDetabbed(rest, work.substr(1));
-      StoreField(value, {});
+      StoreDetabbed(after_quote, work.substr(1));
       return 1;
     }
-    StoreDetabbed(rest, work.substr(1, blank - 1));
-    StoreDetabbed(value, LeftAdjustedWords(work.substr(blank + 1)));
+    StoreDetabbed(after_quote, work.substr(1, blank - 1));
+    rest = LeftAdjustedWords(work.substr(blank + 1));
     return 2;
   }
 
   if (blank == std::string_view::npos) {
     StoreDetabbed(keyword, work);
-    StoreField(value, {});
     return 1;
   }
   StoreDetabbed(keyword, work.substr(0, blank));
-  StoreDetabbed(value, LeftAdjustedWords(work.substr(blank + 1)));
+  rest = LeftAdjustedWords(work.substr(blank + 1));
   return 2;
+}
+
+int32_t SplitLine(std::string_view line, std::span<char> keyword, std::span<char> value) {
+  std::string_view rest;
+  const int32_t parts = SplitWholeLine(line.substr(0, std::min(line.size(), kWorkLineLength)), keyword, rest);
+  if (parts > 0) StoreDetabbed(value, rest);
+  return parts;
 }
 
 int32_t CountWords(std::string_view line) {

@@ -21,6 +21,10 @@ void StoreField(std::span<char> field, std::string_view value);
 // First word and rest of a keyword line. Returns 0, 1 or 2, the number of parts found;
 // on 0 both fields are left unchanged.
 int32_t SplitLine(std::string_view line, std::span<char> keyword, std::span<char> value);
+// SplitLine over the whole line, however long: `keyword` is stored as SplitLine stores it and
+// `rest` views the rest of the line with its leading and trailing blanks and tabs removed
+// (inner tabs are left as they are). For programs that read lines of any length.
+int32_t SplitWholeLine(std::string_view line, std::span<char> keyword, std::string_view& rest);
 // Number of runs of non-blank characters separated by blanks or tabs, in the first 98304
 // characters of the line (the length of the working line).
 int32_t CountWords(std::string_view line);

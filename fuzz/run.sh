@@ -14,7 +14,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(freeform_reader r2c_header tb0_header event_file bsn_geodata bsn_classes_map pcp_pobs)
+  targets=(freeform_reader r2c_header tb0_header event_file bsn_geodata bsn_classes_map pcp_pobs skip_numbers)
 fi
 
 cmake --preset fuzz >/dev/null

@@ -273,7 +273,7 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
       in.BeginRecord();
       for (float& v : values) ASSERT_EQ(in.Next(v), plat::ReadStatus::Ok) << in.error();
       for (int32_t l = 1; l <= rain.ngauges; ++l)
-        EXPECT_EQ(values[l - 1], rain.pcp(j, rain.gMatch(l))) << "row " << j << " gauge " << l;
+        EXPECT_EQ(values[l - 1], rain.pcp(j, rain.gKept(l))) << "row " << j << " gauge " << l;
     }
     EXPECT_EQ(rowsOfYear, y.rows);
     std::string_view after;

@@ -1,6 +1,7 @@
 // The free-form reader: record boundaries, separators, texts, numbers and read errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <ostream>
 #include <sstream>
 
 #include "platform/freeform.h"
@@ -350,5 +352,123 @@ TEST(FreeReader, RealsRoundAsTheCorrectlyRoundedConversion) {
     std::snprintf(buf, sizeof buf, "%s", t.c_str());
     std::from_chars(buf, buf + t.size(), exact);
     ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << t;
+  }
+}
+
+namespace {
+
+// What reading the values of a record gave: the status, the message of a failure, the line
+// reached and the value that follows (read as a text, to see where the reader stands).
+struct Outcome {
+  ReadStatus status = ReadStatus::Ok;
+  std::string message;
+  int64_t line = 0;
+  ReadStatus next_status = ReadStatus::Ok;
+  std::string next;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  return os << plat::IoStatusNumber(o.status) << " [" << o.message << "] line " << o.line << " then "
+            << plat::IoStatusNumber(o.next_status) << " [" << plat::Printable(o.next) << "]";
+}
+
+// Reads a text value (the date of a day row), then `count` reals, either one by one into a
+// float or passed over with SkipNumbers in pieces of `piece`, then one more text.
+Outcome ReadRecord(const std::string& text, int64_t count, bool skip, bool refuse_nulls, int64_t piece = 1 << 30) {
+  MemReader m(text);
+  m.r.RefuseNullValues(refuse_nulls);
+  Outcome o;
+  m.r.BeginRecord();
+  std::string date;
+  EXPECT_EQ(m.r.Next(date), ReadStatus::Ok);
+  for (int64_t done = 0; done < count && o.status == ReadStatus::Ok;) {
+    const int64_t n = skip ? std::min(piece, count - done) : 1;
+    float v;
+    o.status = skip ? m.r.SkipNumbers(n) : m.r.Next(v);
+    done += n;
+  }
+  if (o.status != ReadStatus::Ok) o.message = m.r.error().message();
+  o.line = m.r.line_number();
+  if (o.status == ReadStatus::Ok) o.next_status = m.r.Next(o.next);
+  return o;
+}
+
+}  // namespace
+
+// Passing over values checks each as reading it into a float would: the same status, message,
+// line and position, on plain decimals (taken without conversion) and on everything else.
+TEST(FreeReader, SkipNumbersChecksAsReadingWould) {
+  const std::string digits30(30, '7'), digits31 = "1" + std::string(30, '0');
+  const struct {
+    const char* name;
+    std::string text;
+    int64_t count;
+  } cases[] = {
+      {"plain decimals", "d 1 2.5 -3 +4. .25 -.5 +.5 0.000 00012.5 123.4567 x", 10},
+      {"tabs, blanks and commas", "d\t1,2 , 3\t,4  5\t\t6 ,7 x", 7},
+      {"exponents, names and long digit runs", "d 1e3 1.5D2 -1.E-2 nan Inf -Infinity " + digits30 + " " + digits31 + " x", 8},
+      {"digits past the range of a float", "d 1 1" + std::string(39, '0') + " 2", 3},
+      {"a fraction below the range of a double", "d 1 0." + std::string(400, '0') + "1 2", 3},
+      {"a small fraction", "d 0." + std::string(28, '0') + "1 0." + std::string(40, '0') + "1 x", 2},
+      {"not a number", "d 1 2 x4 5", 4},
+      {"a number run into a text", "d 1 2.5x 5", 3},
+      {"signs", "d + - +-1 --1 1- 1", 6},
+      {"points", "d . 1..2 1.2.3 .5. 1", 5},
+      {"hexadecimal", "d 0x10", 1},
+      {"a quoted number", "d 1 '2' \"3\"", 3},
+      {"two commas", "d 1,,2 3", 3},
+      {"a comma first", "d 1 ,2", 2},
+      {"a slash in a value", "d 1 2/3 4", 4},
+      {"a slash alone", "d 1 / 4", 3},
+      {"a slash after a comma", "d 1,/2", 2},
+      {"control characters", "d 1 2\x01\x1b" "3", 2},
+      {"a row running on", "d 1 2\n3 4\n5 6", 4},
+      {"blank lines on the way", "d 1\n\n  \t \n2\n3", 2},
+      {"a line end after a comma", "d 1,\n2 x", 2},
+      {"CR LF line ends", "d 1 2\r\n3\r\n4 x\r\n", 3},
+      {"the end of the input", "d 1 2\n3", 5},
+      {"values beyond the count", "d 1 2 3 4 5", 2},
+      {"none", "d 1", 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool refuse : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (refuse ? ", nulls refused" : ", nulls allowed"));
+      const Outcome by_value = ReadRecord(c.text, c.count, false, refuse);
+      EXPECT_EQ(ReadRecord(c.text, c.count, true, refuse), by_value);
+      EXPECT_EQ(ReadRecord(c.text, c.count, true, refuse, 1), by_value);
+    }
+  }
+}
+
+// Rows of many values, long enough that SkipNumbers takes them in blocks, with odd values and
+// separators sprinkled in: passing over them agrees with reading them, wherever the odd
+// value stands and however the count is cut.
+TEST(FreeReader, SkipNumbersAgreesWithReadingOnRandomRows) {
+  const std::vector<std::string> plain = {"0", "0.000", "1.5", "12.345", "-9999", "+2.", "-.5", ".25",
+                                          "5.", "00012.5", "123.4567", "99.99", "7"};
+  const std::vector<std::string> odd = {"1e3", "1.5D2", "nan", "-Inf", "x", "'1'", "1/2", ".", "-", "+-1",
+                                        "1..2", "1.2.3", "1x", "1" + std::string(39, '0'),
+                                        std::string(31, '1'), "0." + std::string(29, '0') + "1",
+                                        "1" + std::string(29, '0') + ".5"};
+  const std::vector<std::string> separators = {"\t", " ", ",", " , ", "   ", "\t,", ",,", ", ,"};
+  std::mt19937 rng(13);
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  for (int row = 0; row < 3000; ++row) {
+    const int values = std::uniform_int_distribution<int>(1, 120)(rng);
+    const int odd_every = std::uniform_int_distribution<int>(8, 400)(rng);
+    std::string text = "1995-01-01";
+    for (int i = 0; i < values; ++i) {
+      const int sep = std::uniform_int_distribution<int>(0, 99)(rng);
+      text += sep < 90 ? "\t" : sep < 99 ? pick(separators) : "\n";
+      text += std::uniform_int_distribution<int>(0, odd_every)(rng) == 0 ? pick(odd) : pick(plain);
+    }
+    const int64_t count = std::uniform_int_distribution<int64_t>(1, values + 2)(rng);
+    const int64_t piece = std::uniform_int_distribution<int64_t>(1, count)(rng);
+    const bool refuse = row % 3 != 0;
+    const Outcome by_value = ReadRecord(text, count, false, refuse);
+    ASSERT_EQ(ReadRecord(text, count, true, refuse, piece), by_value) << plat::Printable(text);
   }
 }

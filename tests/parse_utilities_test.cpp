@@ -1,6 +1,7 @@
 // Line and word utilities and the Julian day conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,15 @@ TEST_P(SplitLineTable, KeywordAndValue) {
   EXPECT_EQ(SplitLine(c.line, keyword, value), c.result);
   EXPECT_EQ(keyword, Padded(c.keyword, 40));
   EXPECT_EQ(value, Padded(c.value, 40));
+
+  // The whole-line form splits alike; its rest keeps inner tabs.
+  std::string whole_keyword(40, '#');
+  std::string_view rest = "unchanged";
+  EXPECT_EQ(SplitWholeLine(c.line, whole_keyword, rest), c.result);
+  EXPECT_EQ(whole_keyword, keyword);
+  std::string detabbed(rest);
+  std::replace(detabbed.begin(), detabbed.end(), '\t', ' ');
+  EXPECT_EQ(detabbed, c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,6 +158,31 @@ TEST(SplitLine, WorkingLineIsCutAt98304) {
   EXPECT_EQ(SplitLine(longWord, keyword, value), 1);
   EXPECT_EQ(keyword, "wwwwwwww");
   EXPECT_EQ(value, std::string(10, ' '));
+}
+
+TEST(SplitWholeLine, SeesTheLinePastTheWorkingLength) {
+  // What SplitLine cuts off: a value past the cut, a blank just past it, a closing quote.
+  std::string line(98300, 'k');
+  line += " abcdefgh";
+  std::string keyword(8, ' ');
+  std::string_view rest;
+  EXPECT_EQ(SplitWholeLine(line, keyword, rest), 2);
+  EXPECT_EQ(rest, "abcdefgh");
+
+  std::string longWord(98304, 'w');
+  longWord += " after";
+  EXPECT_EQ(SplitWholeLine(longWord, keyword, rest), 2);
+  EXPECT_EQ(keyword, "wwwwwwww");
+  EXPECT_EQ(rest, "after");
+
+  const std::string quoted = "\"" + std::string(98310, 'q') + "\" rest of it  ";
+  EXPECT_EQ(SplitWholeLine(quoted, keyword, rest), 2);
+  EXPECT_EQ(keyword, "qqqqqqqq");
+  EXPECT_EQ(rest, "rest of it");
+
+  std::string_view untouched = "kept";
+  EXPECT_EQ(SplitWholeLine(std::string(200000, ' '), keyword, untouched), 0);
+  EXPECT_EQ(untouched, "kept");
 }
 
 // ---------------------------------------------------------------- CountWords

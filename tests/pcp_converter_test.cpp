@@ -365,6 +365,38 @@ TEST(PcpReading, RowsContinueOnTheNextLineAndExtraValuesAreIgnored) {
   EXPECT_NE(stop.all().find("day row 3 of 3"), std::string::npos) << stop.all();
 }
 
+// A continental table: a header of 13,000 names, longer than the library's working line of
+// 98,304 characters, is read whole; gauges at its start, middle and end all find their values.
+TEST(PcpReading, AHeaderOfAnyLength) {
+  Workspace ws;
+  constexpr int32_t kColumns = 13000;
+  std::string header = "DATE", row1 = "2001-01-01", row2 = "2001-01-02";
+  for (int32_t i = 1; i <= kColumns; ++i) {
+    header += " c" + std::to_string(100000 + i);
+    row1 += "\t" + std::to_string(i);
+    row2 += "\t" + std::to_string(i) + ".5";
+  }
+  ASSERT_GT(header.size(), 98304u);
+  ws.Pobs(header + "\n" + row1 + "\n" + row2 + "\n");
+  ws.Subbasins("c113000 0 0 3 3\nc100001 0 0 1 1\nc106500 0 0 2 2\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  pcp::Convert(run);
+  const auto lines = console.lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], " Wordcount=  2");
+  EXPECT_EQ(lines[1], " ng=  13000");
+  EXPECT_EQ(lines[2], " lineLen  " + std::to_string(header.size()));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), " Processing  13000 / 13000"), 1);
+  EXPECT_EQ(run.ngauges, 3);
+  const auto year = ws.Lines("raing/20010101_rag.tb0");
+  EXPECT_EQ(year[28], "    :ColumnName        c100001     c106500     c113000     ");
+  EXPECT_EQ(DataRows(year), (std::vector<std::string>{std::string(20, ' ') + Cell(1) + Cell(6500) + Cell(13000),
+                                                      std::string(20, ' ') + Cell(1.5f) + Cell(6500.5f) +
+                                                          Cell(13000.5f)}));
+  EXPECT_EQ(ws.Lines("fort.555").size(), 3u * kColumns);
+}
+
 // Every orderly stop: its message lines and stop text.
 TEST(PcpFailures, StopsWithTheirMessages) {
   struct Case {
@@ -427,13 +459,6 @@ TEST(PcpFailures, StopsWithTheirMessages) {
       {"no raing folder", ok, sb, false, {"cannot create raing\\19950101_rag.tb0: the folder raing does not exist"},
        "Program aborted in Mola-QX_Q: cannot create output"},
   };
-  // A header past the line buffer would lose its last columns: refused.
-  std::string wide = "DATE";
-  for (int i = 0; i < 13000; ++i) wide += " c" + std::to_string(100000 + i);
-  wide += "\n1995-01-01 1\n";
-  cases.push_back({"header wider than the line buffer", wide.c_str(), sb, true,
-                   {"data\\Pobs.txt line 1: the header line is 104004 characters long; at most 98304 are read"},
-                   "Program aborted in Mola-QX_Q: table full"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ts::TempFolder dir;
@@ -454,6 +479,82 @@ TEST(PcpFailures, StopsWithTheirMessages) {
       EXPECT_TRUE(dir.Exists("data/Pobs.txt"));  // created empty by the open
     }
   }
+}
+
+// Only the columns that are gauges are kept, but every cell is read: a bad cell stops the run
+// with the same message whether its column is a gauge or not.
+TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
+  const struct {
+    const char* name;
+    const char* rows;  // day rows of columns A B C D (without a fault, every cell is a number)
+    const char* message;
+  } cases[] = {
+      {"not a number", "1995-01-01 1 2 3 4\n1995-01-02 5 6 x7 8\n",
+       "read error in data\\Pobs.txt line 3, day row 2 of 2: \"x7\" is not a number"},
+      {"a number run into a text", "1995-01-01 1 2 3.5e 4\n",
+       "read error in data\\Pobs.txt line 2, day row 1 of 1: \"3.5e\" is not a number"},
+      {"too large for a real", "1995-01-01 1 2 1e39 4\n",
+       "read error in data\\Pobs.txt line 2, day row 1 of 1: \"1e39\" is not a number"},
+      {"forty digits", "1995-01-01 1 2 1000000000000000000000000000000000000000 4\n",
+       "read error in data\\Pobs.txt line 2, day row 1 of 1: \"1000000000000000000000000000000000000000\" is not a "
+       "number"},
+      {"quoted", "1995-01-01 1 2 '3' 4\n", "read error in data\\Pobs.txt line 2, day row 1 of 1: \"3\" is not a number"},
+      {"two commas", "1995-01-01,1,2,,3,4\n",
+       "read error in data\\Pobs.txt line 2, day row 1 of 1: two commas in a row leave this value empty"},
+      {"a slash", "1995-01-01 1 2 3/5 4\n",
+       "read error in data\\Pobs.txt line 2, day row 1 of 1: \"3/5\" holds a slash, which ended the row before this "
+       "value"},
+      {"a row that stops short takes the next date", "1995-01-01 1 2 3\n1995-01-02 5 6 7 8\n",
+       "read error in data\\Pobs.txt line 3, day row 1 of 2: \"1995-01-02\" is not a number"},
+      {"the last row stops short", "1995-01-01 1 2 3 4\n1995-01-02 5 6 7\n",
+       "read error in data\\Pobs.txt, day row 2 of 2: the input ended after line 3 before all values were read"},
+  };
+  for (const auto& c : cases) {
+    // The bad cell stands in column C (or D, for the short rows); the gauges are A and B, or C
+    // and D.
+    for (const char* subbasins : {"A 0 0 1 1\nB 0 0 1 1\n", "C 0 0 1 1\nD 0 0 1 1\n"}) {
+      SCOPED_TRACE(std::string(c.name) + ", gauges " + subbasins[0] + " and " + subbasins[10]);
+      Workspace ws;
+      ws.Pobs(std::string("DATE A B C D\n") + c.rows);
+      ws.Subbasins(subbasins);
+      ts::ConsoleCapture console;
+      pcp::PcpRun run;
+      const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
+      EXPECT_EQ(stop.lines, std::vector<std::string>{c.message});
+      EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: read error");
+      EXPECT_FALSE(ws.dir.Exists("pcp_station_location.xyz"));
+    }
+  }
+}
+
+// The subbasin list is read before the day rows, but what its reading says and any fault in
+// it come where they always came: after everything the table's reading says.
+TEST(PcpFailures, AFaultInTheSubbasinListIsReportedAfterTheTable) {
+  Workspace ws;
+  std::string pobs = "DATE 11 12\n";
+  for (int32_t jd = JDate(1995, 3, 1); jd < JDate(1995, 3, 1) + 2100; ++jd) pobs += ts::DateText(jd) + " 1 2\n";
+  ws.Pobs(pobs);
+  ws.Subbasins("11 0 0 1 1\n12 0 0 E5 1\n");
+  std::vector<std::string> console_lines;
+  {
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
+    EXPECT_EQ(stop.lines,
+              std::vector<std::string>{"read error in basin\\localGeodata.txt line 2, subbasin 2 of 2: \"E5\" is not a number"});
+    console_lines = console.lines();
+  }
+  ws.Subbasins("11 0 0 1 1\n12 0 0 2 1\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  pcp::Convert(run);
+  const auto good = console.lines();
+  const auto count_line = std::find(good.begin(), good.end(), " # subwatersheds = 2");
+  ASSERT_NE(count_line, good.end());
+  EXPECT_EQ(console_lines, std::vector<std::string>(good.begin(), count_line + 1));
+  EXPECT_GT(std::count_if(console_lines.begin(), console_lines.end(),
+                          [](const std::string& l) { return l.starts_with(" Reading"); }),
+            1);
 }
 
 TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
@@ -497,7 +598,8 @@ TEST(PcpFailures, YearFilesBeforeAStopStayAsWritten) {
 }
 
 // Tables that do not fit: the memory budget is set to what the run has used when the next
-// tables are sized, so that they find no room.
+// tables are sized, so that they find no room. The subbasin list is read before the day rows,
+// but a failure there stops the run where the list is reported, after the table.
 TEST(PcpFailures, AllocationFailures) {
   Workspace ws;
   ws.Pobs("DATE 1 2 3\n2000-01-01 1 2 3\n");
@@ -505,17 +607,40 @@ TEST(PcpFailures, AllocationFailures) {
   struct Case {
     const char* name;
     void (*before)(pcp::PcpRun&);  // the stages that run with room
-    void (*failing)(pcp::PcpRun&);
+    void (*failing)(pcp::PcpRun&);  // the stages that run without, the last one stops
     const plat::StopRequest& expected;
   } cases[] = {
       {"file names", [](pcp::PcpRun&) {}, pcp::ReadPobsHeader, pcp::kPobsTablesFailed},
-      {"Pobs tables", pcp::ReadPobsHeader, pcp::ReadPobsTable, pcp::kPobsTablesFailed},
-      {"subbasin tables",
+      {"column names", pcp::ReadPobsHeader, pcp::ReadPobsNames, pcp::kPobsTablesFailed},
+      {"day rows",
        [](pcp::PcpRun& run) {
          pcp::ReadPobsHeader(run);
-         pcp::ReadPobsTable(run);
+         pcp::ReadPobsNames(run);
+         pcp::ReadSubbasinList(run);
+         pcp::MatchColumns(run);
        },
-       pcp::ReadSubbasinList, pcp::kSubbasinTablesFailed},
+       pcp::ReadPobsTable, pcp::kPobsTablesFailed},
+      {"subbasin list",
+       [](pcp::PcpRun& run) {
+         pcp::ReadPobsHeader(run);
+         pcp::ReadPobsNames(run);
+       },
+       [](pcp::PcpRun& run) {
+         pcp::ReadSubbasinList(run);
+         pcp::ReportSubbasinList(run);
+       },
+       pcp::kSubbasinTablesFailed},
+      {"gauge tables",
+       [](pcp::PcpRun& run) {
+         pcp::ReadPobsHeader(run);
+         pcp::ReadPobsNames(run);
+         pcp::ReadSubbasinList(run);
+       },
+       [](pcp::PcpRun& run) {
+         pcp::MatchColumns(run);
+         pcp::ReportSubbasinList(run);
+       },
+       pcp::kSubbasinTablesFailed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

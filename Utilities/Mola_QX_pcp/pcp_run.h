@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -25,7 +26,6 @@ using plat::Array2;
 inline constexpr int32_t kFileSlots = 99;
 inline constexpr int32_t kPobsSlot = 99;      // fln slot of data\Pobs.txt
 inline constexpr int32_t kYearFileSlot = 1;   // fln slot of the year file being written
-inline constexpr std::size_t kLineBuffer = 98304;
 
 // A row whose date does not begin with four digits has this year: it matches no year file,
 // and the year files stop when they reach it.
@@ -35,7 +35,7 @@ struct PcpRun {
   plat::TableMemory memory;  // every table is sized through it
 
   Array1<FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
-  std::string line;            // the Pobs header line as first read (at most 98304 characters)
+  std::string line;            // the Pobs header line as first read, whole
   plat::FreeReader pobs;       // data\Pobs.txt, open from the header to the last day row
 
   // Pobs table.
@@ -45,21 +45,33 @@ struct PcpRun {
   int32_t nlines = 0;  // day rows
   Array1<FixedText<12>> gName;  // (column)
   Array1<FixedText<12>> date;   // (row)
-  Array2<float> pcp;            // (row, column)
   Array1<int32_t> row_year;      // (row) year of date(row), or kNoYear
   Array1<int32_t> row_line;      // (row) line of data\Pobs.txt that holds the row's date
   int32_t yyyy = 0, yyyyLast = 0, mm = 0, dd = 0;
+  // Only the columns that some gauge reads are kept: the values of every other column are
+  // checked as they are read and dropped.
+  int32_t nkept = 0;
+  Array1<int32_t> kept;  // (kept column) its Pobs column; ascending
+  Array2<float> pcp;     // (row, kept column) the values of the kept columns
 
-  // Subbasin list of basin\localGeodata.txt.
+  // Subbasin list of basin\localGeodata.txt, read before the day rows so that the matching
+  // columns are known when the values are read. What its reading would say on the console
+  // and any stop it meets wait for ReportSubbasinList, where the run reports the list.
+  bool nsb_counted = false;  // the lines were counted (the count is reported)
   int32_t nsb = 0;
   Array1<FixedText<12>> sbName;
   Array1<float> long_, lati;
+  std::exception_ptr subbasin_stop;  // thrown by ReportSubbasinList
 
-  // Gauges: the matched (column, subbasin) pairs.
+  // Gauges: the matched (column, subbasin) pairs, in column order and, within a column, in
+  // subbasin order.
   int32_t ngauges = 0;
-  Array1<int32_t> gMatch;       // (gauge) Pobs column; room for ng gauges, more if names repeat
+  Array1<int32_t> gMatch;       // (gauge) Pobs column
+  Array1<int32_t> gSubbasin;    // (gauge) subbasin
+  Array1<int32_t> gKept;        // (gauge) kept column of pcp that holds its values
   Array1<float> longP, latiP;   // (column) location of the subbasin the column matched last
   Array1<FixedText<12>> gauge_name;  // (column)
+  std::exception_ptr match_stop;     // a stop met in matching, thrown by MatchGauges
 };
 
 // The year in characters 1 to 4 of a date field, or kNoYear when they are not four digits.
@@ -68,7 +80,7 @@ int32_t DateYear(std::string_view date);
 int32_t DateTwoDigits(std::string_view date, std::size_t at);
 
 // What a run stops with when its tables do not fit in memory: the Pobs tables and file names,
-// then the subbasin list and gauge tables.
+// and the subbasin list and gauge tables.
 inline const plat::StopRequest kPobsTablesFailed{{"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51"};
 inline const plat::StopRequest kSubbasinTablesFailed{{"Allocation failed for sbName"},
                                                      "Program aborted in Mola-QX_Q @ 106"};

@@ -10,25 +10,37 @@ namespace pcp {
 
 // read_pobs_header.cpp
 //   ReadPobsHeader: writes fln; opens pobs (data\Pobs.txt, open until ReadPobsTable); writes
-//   line, keyword, lineLen, ng (from the header line) and nlines (the lines after it).
+//   line, keyword, lineLen, ng (from the whole header line) and nlines (the lines after it).
 void ReadPobsHeader(PcpRun& run);
 // read_pobs_table.cpp
-//   ReadPobsTable: reads pobs, ng, nlines; writes gName, date, row_year, row_line, pcp; closes
-//   pobs.
+//   ReadPobsNames: reads pobs, ng; writes gName (the header read again as free-form values),
+//   leaving pobs at the first day row.
+//   ReadPobsTable: reads pobs, ng, nlines, nkept, kept; writes date, row_year, row_line and
+//   pcp (the kept columns only); closes pobs.
 //   ReadYearRange: reads date, row_year; writes yyyy, yyyyLast, mm, dd.
+void ReadPobsNames(PcpRun& run);
 void ReadPobsTable(PcpRun& run);
 void ReadYearRange(PcpRun& run);
 // read_subbasins.cpp
-//   ReadSubbasinList: reads basin\localGeodata.txt; writes nsb, sbName, long_, lati and sizes
-//   the gauge tables for ng columns.
+//   ReadSubbasinList: reads basin\localGeodata.txt and ng; writes nsb_counted, nsb, sbName,
+//   long_, lati, sizes longP, latiP, gauge_name for ng columns; a stop it meets is kept in
+//   subbasin_stop, not thrown.
+//   ReportSubbasinList: reads nsb_counted, nsb, sbName, subbasin_stop; says what reading the
+//   list found, or throws subbasin_stop.
 void ReadSubbasinList(PcpRun& run);
+void ReportSubbasinList(PcpRun& run);
+// match_columns.cpp
+//   MatchColumns: reads gName, sbName, long_, lati (nothing when subbasin_stop is set);
+//   writes ngauges, gMatch, gSubbasin, gKept, nkept, kept, and longP, latiP, gauge_name of
+//   every matched column; a stop it meets is kept in match_stop, not thrown.
+void MatchColumns(PcpRun& run);
 // match_gauges.cpp
-//   MatchGauges: reads gName, sbName, long_, lati; writes pcp_station_location.xyz, fort.555,
-//   ngauges, gMatch, and longP, latiP, gauge_name of every matched column.
+//   MatchGauges: reads ng, gName, nsb, sbName, long_, lati, ngauges, gMatch, gSubbasin,
+//   match_stop; writes pcp_station_location.xyz and fort.555.
 void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
 //   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
-//   WarnOnGauges: reads ngauges, gMatch, pcp, gName, row_line.
+//   WarnOnGauges: reads ngauges, gMatch, gKept, pcp, gName, row_line.
 void WarnOnDates(PcpRun& run);
 void WarnOnGauges(PcpRun& run);
 // year_files.cpp
@@ -39,13 +51,18 @@ void WriteYearFiles(PcpRun& run);
 // The last console line of a run that ends with an Error, by its kind.
 inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 
-// The whole run: the stages above in order.
+// The whole run: the stages above in order. The subbasin list is read and matched to the
+// column names before the day rows, so that only the matched columns are kept; its console
+// lines and its stops come after the table, where ReportSubbasinList reports the list.
 inline void Convert(PcpRun& run) {
   ReadPobsHeader(run);
+  ReadPobsNames(run);
+  ReadSubbasinList(run);
+  MatchColumns(run);
   ReadPobsTable(run);
   ReadYearRange(run);
   WarnOnDates(run);
-  ReadSubbasinList(run);
+  ReportSubbasinList(run);
   MatchGauges(run);
   WarnOnGauges(run);
   WriteYearFiles(run);

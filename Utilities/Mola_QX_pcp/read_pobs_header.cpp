@@ -2,6 +2,7 @@
 // counted as day rows.
 #include <algorithm>
 #include <span>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/error.h"
@@ -18,23 +19,22 @@ void ReadPobsHeader(PcpRun& run) {
   if (!run.pobs.ReadLine(header)) {
     plat::Stop({"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef");
   }
-  // The line buffer holds 98304 characters; a longer header would lose its last columns
-  // without a word, so it is refused.
-  if (TrimRight(header).size() > kLineBuffer) {
+  // The header is taken whole: a continental table names 100,000 columns and more in a line
+  // of a megabyte. Only its length is counted in 32 bits.
+  if (TrimRight(header).size() > INT32_MAX) {
     throw plat::Error(plat::Fault::Limit, PobsName(run), 1,
                       "the header line is " + std::to_string(TrimRight(header).size()) +
-                          " characters long; at most " + std::to_string(kLineBuffer) +
-                          " are read, so the columns after that would be lost");
+                          " characters long; this program counts at most " + std::to_string(INT32_MAX));
   }
-  run.line.assign(header.substr(0, std::min(header.size(), kLineBuffer)));
+  run.line.assign(header);
   Detab(std::span<char>(run.line));
   run.line.erase(0, std::min(run.line.find_first_not_of(' '), run.line.size()));
   run.lineLen = static_cast<int32_t>(TrimRight(run.line).size());
 
-  std::string rest(kLineBuffer, ' ');
-  const int32_t parts = SplitLine(run.line, run.keyword, rest);
+  std::string_view rest;
+  const int32_t parts = SplitWholeLine(run.line, run.keyword, rest);
   plat::Say("Wordcount= ", parts);
-  run.ng = CountWords(TrimRight(rest));
+  run.ng = CountWordsOfWholeLine(rest);
   plat::Say("ng= ", run.ng);
   plat::Say("lineLen ", run.lineLen);
   plat::Say("keyword ", run.keyword.view().substr(0, 32));

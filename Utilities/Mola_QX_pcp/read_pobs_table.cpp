@@ -1,4 +1,6 @@
-// data\Pobs.txt, second pass: column names, then each day row's date and values.
+// data\Pobs.txt, second pass: column names, then each day row's date and values. Every value
+// is checked; only those of the kept columns (the ones some gauge reads) are converted and
+// stored, the others are passed over.
 #include <string>
 
 #include "platform/console.h"
@@ -11,50 +13,60 @@ namespace {
 
 [[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) { throw plat::Error(run.pobs.error()).At(DayRow(run, row)); }
 
-void AllocatePobsTables(PcpRun& run) {
+void AllocateRowTables(PcpRun& run) {
   const auto rows = static_cast<std::size_t>(run.nlines);
-  const auto cols = static_cast<std::size_t>(run.ng);
+  const auto cols = static_cast<std::size_t>(run.nkept);
   run.memory.Allocate(
-      cols * sizeof(FixedText<12>) + rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)),
+      rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)),
       [&] {
-        run.gName.assign(run.ng);
         run.date.assign(run.nlines);
         run.row_year.assign(run.nlines, kNoYear);
         run.row_line.assign(run.nlines, 0);
-        run.pcp.assign(run.nlines, run.ng, 0.0f);
+        run.pcp.assign(run.nlines, run.nkept, 0.0f);
       },
       kPobsTablesFailed);
 }
 
 }  // namespace
 
-void ReadPobsTable(PcpRun& run) {
-  AllocatePobsTables(run);
+void ReadPobsNames(PcpRun& run) {
+  run.memory.Allocate(
+      static_cast<std::size_t>(run.ng) * sizeof(FixedText<12>), [&] { run.gName.assign(run.ng); }, kPobsTablesFailed);
   plat::FreeReader& in = run.pobs;
   in.Rewind();
-
   in.BeginRecord();
   if (in.Next(run.keyword.span()) != plat::ReadStatus::Ok) in.StopOnError();
   for (int32_t i = 1; i <= run.ng; ++i) {
     if (in.Next(run.gName(i).span()) != plat::ReadStatus::Ok) in.StopOnError();
   }
+}
+
+void ReadPobsTable(PcpRun& run) {
+  AllocateRowTables(run);
+  plat::FreeReader& in = run.pobs;
 
   // Every cell of a day row is read anew: an empty value or a slash that ends a row early
   // would leave cells of the row unread.
   in.RefuseNullValues(true);
 
   const int32_t ng = run.ng;
+  const int32_t nkept = run.nkept;
+  const int32_t* const kept = run.kept.vec().data();
   for (int32_t j = 1; j <= run.nlines; ++j) {
     if (j % 1000 == 0) plat::Say("Reading ", j, "/", run.nlines);
     in.BeginRecord();
     if (in.Next(run.date(j).span()) != plat::ReadStatus::Ok) StopOnRow(run, j);
     run.row_line(j) = static_cast<int32_t>(in.line_number());
     run.row_year(j) = DateYear(run.date(j).view());
-    if (ng == 0) continue;
-    float* values = run.pcp.row(j);
-    for (int32_t i = 0; i < ng; ++i) {
-      if (in.Next(values[i]) != plat::ReadStatus::Ok) StopOnRow(run, j);
+    // Pobs columns 1 to `done` are read; the cells between two kept columns are passed over.
+    int32_t done = 0;
+    float* const values = nkept > 0 ? run.pcp.row(j) : nullptr;
+    for (int32_t m = 0; m < nkept; ++m) {
+      if (in.SkipNumbers(kept[m] - 1 - done) != plat::ReadStatus::Ok) StopOnRow(run, j);
+      if (in.Next(values[m]) != plat::ReadStatus::Ok) StopOnRow(run, j);
+      done = kept[m];
     }
+    if (in.SkipNumbers(ng - done) != plat::ReadStatus::Ok) StopOnRow(run, j);
   }
   in.Close();
 }

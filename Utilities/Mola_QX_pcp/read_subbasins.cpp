@@ -1,5 +1,7 @@
 // basin\localGeodata.txt: one in-basin subbasin per line, its name in the first field and its
-// longitude and latitude in the fourth and fifth.
+// longitude and latitude in the fourth and fifth. The list is read before the day rows of
+// data\Pobs.txt, and reported after them.
+#include <exception>
 #include <string>
 
 #include "platform/console.h"
@@ -16,13 +18,11 @@ void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
   const auto ng = static_cast<std::size_t>(run.ng);
   run.memory.Allocate(
-      nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) +
-          ng * (2 * sizeof(int32_t) + 2 * sizeof(float) + sizeof(FixedText<12>)),
+      nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) + ng * (2 * sizeof(float) + sizeof(FixedText<12>)),
       [&] {
         run.sbName.assign(run.nsb);
         run.long_.assign(run.nsb, 0.0f);
         run.lati.assign(run.nsb, 0.0f);
-        run.gMatch.assign(run.ng, 0);
         run.longP.assign(run.ng, 0.0f);
         run.latiP.assign(run.ng, 0.0f);
         run.gauge_name.assign(run.ng);
@@ -30,9 +30,7 @@ void AllocateSubbasinTables(PcpRun& run) {
       kSubbasinTablesFailed);
 }
 
-}  // namespace
-
-void ReadSubbasinList(PcpRun& run) {
+void ReadList(PcpRun& run) {
   plat::FreeReader in;
   in.Open(kSubbasinFile, plat::OpenMode::MustExist);
   int64_t lines = 0;
@@ -41,7 +39,7 @@ void ReadSubbasinList(PcpRun& run) {
   if (lines > INT32_MAX)
     throw plat::Error(plat::Fault::Limit, kSubbasinFile, 0, "the file has more lines than this program can count");
   run.nsb = static_cast<int32_t>(lines);
-  plat::Say("# subwatersheds =", run.nsb);
+  run.nsb_counted = true;
   if (run.nsb == 0)
     throw plat::Error(plat::Fault::Input, kSubbasinFile, 0,
                       "the file is empty: it lists no subbasin for the columns of data\\Pobs.txt");
@@ -57,6 +55,23 @@ void ReadSubbasinList(PcpRun& run) {
     }
   }
   in.Close();
+}
+
+}  // namespace
+
+void ReadSubbasinList(PcpRun& run) {
+  // Whatever stops the reading (an error, tables that do not fit) is kept for
+  // ReportSubbasinList, so that a fault in the table, read first, is the one reported.
+  try {
+    ReadList(run);
+  } catch (...) {
+    run.subbasin_stop = std::current_exception();
+  }
+}
+
+void ReportSubbasinList(PcpRun& run) {
+  if (run.nsb_counted) plat::Say("# subwatersheds =", run.nsb);
+  if (run.subbasin_stop) std::rethrow_exception(run.subbasin_stop);
   plat::Say("Last line - subwatersheds: ", run.nsb, run.sbName(run.nsb).view());
 }
 

@@ -79,22 +79,22 @@ void WarnOnGauges(PcpRun& run) {
     return;
   }
   int64_t rows = 0;
-  int32_t first_row = 0, first_column = 0;
+  int32_t first_row = 0, first_gauge = 0;
   for (int32_t j = 1; j <= run.nlines; ++j) {
     const float* values = run.pcp.row(j);
     for (int32_t l = 1; l <= run.ngauges; ++l) {
-      const int32_t i = run.gMatch(l);
-      if (std::isfinite(values[i - 1])) continue;
+      if (std::isfinite(values[run.gKept(l) - 1])) continue;
       if (rows++ == 0) {
         first_row = j;
-        first_column = i;
+        first_gauge = l;
       }
       break;
     }
   }
   if (rows == 0) return;
+  const int32_t first_column = run.gMatch(first_gauge);
   char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, first_column));
+  const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, run.gKept(first_gauge)));
   plat::Warn(pobs + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(first_column) +
              " " + Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
              " is not a finite number (" + Rows(rows) + " with such values in gauge columns in all); the year "

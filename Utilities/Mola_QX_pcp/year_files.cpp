@@ -73,10 +73,10 @@ std::string ColumnMetaData(const PcpRun& run) {
 
 void WriteYearFiles(PcpRun& run) {
   const std::string metadata = ColumnMetaData(run);
-  // Zero-based Pobs column of each gauge, for reading a row in gauge order.
+  // Zero-based kept column of each gauge, for reading a row in gauge order.
   std::vector<int32_t> column;
   column.reserve(static_cast<std::size_t>(run.ngauges));
-  for (int32_t l = 1; l <= run.ngauges; ++l) column.push_back(run.gMatch(l) - 1);
+  for (int32_t l = 1; l <= run.ngauges; ++l) column.push_back(run.gKept(l) - 1);
 
   for (int32_t year = run.yyyy; year <= run.yyyyLast; ++year) {
     std::string name = "raing\\";
@@ -99,7 +99,7 @@ void WriteYearFiles(PcpRun& run) {
       if (row_year != year) continue;
       std::string& out = tb0.buffer();
       out.append(20, ' ');
-      if (run.ng > 0) {
+      if (run.ngauges > 0) {
         const float* values = run.pcp.row(j);
         for (int32_t c : column) plat::EditF(out, values[c], kCell, kDecimals);
       }

@@ -3,10 +3,16 @@
 #include <cerrno>
 #include <charconv>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "EF_ParseUtilities.h"
 #include "platform/native_file.h"
@@ -23,6 +29,135 @@ constexpr std::size_t kSmallestBlock = 4096;
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool EndsUnquoted(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A plain decimal of at most this many digits lies between 1e-30 and 1e30 (or is 0), well
+// inside the range of a float.
+constexpr std::size_t kPlainDigits = 30;
+
+// Eight bytes at a time: a mask with the high bit of each byte that is a digit, or that is
+// `c`. Exact for every byte value (no borrow crosses from one byte to the next).
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+inline uint64_t DigitBytes(uint64_t w) {
+  const uint64_t from_zero = (w | kHighBits) - kOnes * '0';      // high bit: byte & 0x7f >= '0'
+  const uint64_t past_nine = (w | kHighBits) - kOnes * ('9' + 1);  // high bit: byte & 0x7f > '9'
+  return from_zero & ~past_nine & ~w & kHighBits;
+}
+inline uint64_t BytesEqual(uint64_t w, char c) {
+  const uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+  return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
+}
+
+// The end of the plain decimal that starts at s[p] (an optional sign, digits with at most one
+// point, at least one digit and at most kPlainDigits, ended by a blank, a tab, a comma, a
+// slash or the end of the line), or p when the value there is anything else. Every plain
+// decimal is a number that ParseFloat takes.
+inline std::size_t PlainDecimalEnd(const char* s, std::size_t p, std::size_t n) {
+  const std::size_t b = p + (s[p] == '+' || s[p] == '-' ? 1 : 0);
+  if constexpr (std::endian::native == std::endian::little) {
+    // A value of up to seven characters after its sign, read as one word.
+    if (n - b >= 8) {
+      uint64_t w;
+      std::memcpy(&w, s + b, 8);
+      const uint64_t digits = DigitBytes(w);
+      const uint64_t points = BytesEqual(w, '.');
+      const uint64_t others = ~(digits | points) & kHighBits;
+      if (others != 0) {
+        const int len = std::countr_zero(others) / 8;
+        const uint64_t within = (uint64_t{1} << (8 * len)) - 1;
+        const uint64_t point = points & within;
+        if ((digits & within) == 0 || (point & (point - 1)) != 0 || !EndsUnquoted(s[b + len])) return p;
+        return b + static_cast<std::size_t>(len);
+      }
+    }
+  }
+  std::size_t q = b, digits = 0;
+  for (; q < n && IsDigit(s[q]); ++q) ++digits;
+  if (q < n && s[q] == '.')
+    for (++q; q < n && IsDigit(s[q]); ++q) ++digits;
+  if (digits == 0 || digits > kPlainDigits || (q < n && !EndsUnquoted(s[q]))) return p;
+  return q;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+constexpr bool kBlockScan = true;
+
+// Bits of a 64-bit mask, counted without a library call (the popcnt instruction is not part
+// of the baseline instruction set).
+inline int CountBits(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+// Whole plain decimals at the start of the 64 bytes at s, which start with a value, as
+// NextToken would take them with their separators: at most `most` values, up to the last
+// value that starts in the block (that one may run on) or that holds a character other than
+// digits, points, signs, blanks, tabs and commas. Returns the bytes they take, 0 when there
+// is none or any of them is not a plain decimal of at most 30 characters (the caller then
+// takes the values one by one), and their number in `taken`.
+inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& taken) {
+  // One bit per byte, byte i to bit i.
+  uint64_t separator = 0, comma = 0, digit = 0, point = 0, sign = 0;
+  const __m128i blank_c = _mm_set1_epi8(' '), tab_c = _mm_set1_epi8('\t'), comma_c = _mm_set1_epi8(',');
+  const __m128i point_c = _mm_set1_epi8('.'), plus_c = _mm_set1_epi8('+'), minus_c = _mm_set1_epi8('-');
+  const __m128i zero_c = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+    const __m128i is_comma = _mm_cmpeq_epi8(v, comma_c);
+    const __m128i is_separator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)), is_comma);
+    const __m128i from_zero = _mm_sub_epi8(v, zero_c);
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(from_zero, nine), from_zero);
+    const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
+    const int at = 16 * k;
+    separator |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_separator))) << at;
+    comma |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_comma))) << at;
+    digit |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_digit))) << at;
+    point |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, point_c)))) << at;
+    sign |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_sign))) << at;
+  }
+  const uint64_t value = ~separator;  // characters of values
+  if ((value & 1) == 0) return 0;
+  const uint64_t starts = value & ~(value << 1);
+  const uint64_t other = value & ~(digit | point | sign);
+  // Values are taken up to `end`, the start of the last value in the block or of the value
+  // that holds the first other character; the values before it end in the block.
+  const uint64_t candidates = other == 0 ? starts : starts & ((uint64_t{2} << std::countr_zero(other)) - 1);
+  int end = 63 - std::countl_zero(candidates);
+  uint64_t before = (uint64_t{1} << end) - 1;
+  int64_t values = CountBits(starts & before);
+  if (values > most) {
+    uint64_t rest = starts;
+    for (int64_t i = 0; i < most; ++i) rest &= rest - 1;
+    end = std::countr_zero(rest);
+    before = (uint64_t{1} << end) - 1;
+    values = most;
+  }
+  if (end == 0) return 0;
+  // A carry added at a bit runs through the ones above it. Added to the characters of values
+  // at their points (to the separators at their commas), it stays in a value (a separator)
+  // only where a second point (comma) stops it. Added at the starts of values to their
+  // characters that are not digits, it reaches the separator after a value without a digit.
+  uint64_t runs = value & (value >> 1);  // two characters of values from the bit on
+  runs &= runs >> 2;                      // four
+  runs &= runs >> 4;                      // eight
+  runs &= runs >> 8;                      // sixteen
+  runs &= runs >> 15;                     // thirty-one
+  const bool plain = (sign & ~starts & before) == 0 &&                                  // a sign only first
+                     ((value + point) & point & before) == 0 &&                         // one point at most
+                     (((value & ~digit) + (starts & before)) & separator & before) == 0 &&  // a digit at least
+                     ((separator + comma) & comma & before) == 0 &&                     // one comma between
+                     (runs & before) == 0;                                              // 30 characters at most
+  if (!plain) return 0;
+  taken = values;
+  return static_cast<std::size_t>(end);
+}
+#else
+constexpr bool kBlockScan = false;
+inline std::size_t PlainDecimalsOfBlock(const char*, int64_t, int64_t&) { return 0; }
+#endif
 
 }  // namespace
 
@@ -492,6 +627,46 @@ ReadStatus FreeReader::Skip() {
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
   if (null_value && refuse_nulls_) return FailNull();
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::SkipNumbers(int64_t count) {
+  while (count > 0) {
+    // Values that follow on the line in hand, as NextToken would take them: blanks, a plain
+    // decimal, then the separator. Anything else (a new line to fetch, a null value, a slash,
+    // a quote, an exponent, a name such as NaN, a long run of digits) is left to Next.
+    if (have_line_ && !new_record_ && !record_ended_) {
+      const char* const s = line_.data();
+      const std::size_t n = line_.size();
+      std::size_t p = pos_;
+      while (p < n && IsBlank(s[p])) ++p;
+      while (count > 0 && p < n) {
+        if (kBlockScan && count > 1 && n - p >= 64) {
+          int64_t taken = 0;
+          if (const std::size_t used = PlainDecimalsOfBlock(s + p, count, taken)) {
+            p += used;
+            count -= taken;
+            continue;
+          }
+        }
+        const std::size_t end = PlainDecimalEnd(s, p, n);
+        if (end == p) break;
+        p = end;
+        while (p < n && IsBlank(s[p])) ++p;
+        if (p < n && s[p] == ',') {
+          ++p;
+          while (p < n && IsBlank(s[p])) ++p;
+        }
+        --count;
+      }
+      pos_ = p;
+      if (count == 0) break;
+    }
+    float value;
+    const ReadStatus status = Next(value);
+    if (status != ReadStatus::Ok) return status;
+    --count;
+  }
   return ReadStatus::Ok;
 }
 

@@ -111,6 +111,12 @@ class FreeReader {
   ReadStatus Next(std::span<char> field);    // a text value cut or padded into a fixed field
   ReadStatus Next(FieldRef field);           // a value of the field's type
   ReadStatus Skip();                         // one value of any kind, discarded
+  // Passes over `count` values of the current record, each checked as Next(float&) checks
+  // it, but neither converted nor kept: the status and error() are those that reading them
+  // one by one into a float would give. A plain decimal (sign, digits, point) is recognised
+  // as it is scanned; any other text is converted as Next does and the value dropped. For
+  // the columns of a wide table that the program does not use.
+  ReadStatus SkipNumbers(int64_t count);
 
   // Reads one record of values; stops the run with a read error on failure.
   template <class... T>

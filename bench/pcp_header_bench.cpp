@@ -1,0 +1,99 @@
+// MOLA_QX_P on a continental header: data\Pobs.txt names 100,000 columns in a header line of
+// about 1.1 MB (ten-character names), over three day rows; basin\localGeoData.txt lists 1,000
+// subbasins, 500 of them named by columns spread over the header. Timed: reading the header
+// (ReadPobsHeader, ReadPobsNames), the subbasin list, and matching the names (MatchColumns),
+// which is all that happens before the day rows are read.
+//
+//   build/bench/bench/pcp_header_bench
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/paths.h"
+#include "pcp_stages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kColumns = 100000;
+constexpr int32_t kSubbasins = 1000;
+constexpr int32_t kGauges = 500;
+
+std::string Name(int32_t i) {
+  char b[16];
+  std::snprintf(b, sizeof b, "SB%08d", static_cast<int>(i));
+  return b;
+}
+
+fs::path generated;  // removed when the process ends
+
+// The working folder, generated once per process.
+const fs::path& Folder() {
+  static const fs::path folder = [] {
+    fs::path f = fs::temp_directory_path() / ("mola-pcp-header-bench-" + std::to_string(::getpid()));
+    fs::create_directories(f / "data");
+    fs::create_directories(f / "basin");
+    std::string header = "DATE";
+    std::string row;
+    for (int32_t i = 1; i <= kColumns; ++i) {
+      header += '\t' + Name(i);
+      row += "\t0.5";
+    }
+    std::FILE* pobs = std::fopen((f / "data" / "Pobs.txt").c_str(), "wb");
+    std::fprintf(pobs, "%s\n1990-01-01%s\n1990-01-02%s\n1990-01-03%s\n", header.c_str(), row.c_str(), row.c_str(),
+                 row.c_str());
+    std::fclose(pobs);
+    std::FILE* list = std::fopen((f / "basin" / "localGeoData.txt").c_str(), "wb");
+    for (int32_t k = 0; k < kSubbasins; ++k) {
+      const std::string name = k < kGauges ? Name(1 + k * (kColumns / kGauges)) : "NO" + std::to_string(k);
+      std::fprintf(list, "%s -9999 2500000. %.5f %.5f\n", name.c_str(), -110.0 + 0.01 * k, 49.0 + 0.005 * k);
+    }
+    std::fclose(list);
+    plat::SetWorkingFolder(f);
+    generated = f;
+    return f;
+  }();
+  return folder;
+}
+
+struct RemoveFolder {
+  ~RemoveFolder() {
+    std::error_code ec;
+    if (!generated.empty()) fs::remove_all(generated, ec);
+  }
+} remove_folder;
+
+void BM_ReadAndMatchHeader(benchmark::State& state) {
+  Folder();
+  std::ostringstream out;
+  plat::RedirectConsole(nullptr, &out);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    auto run = std::make_unique<pcp::PcpRun>();
+    pcp::ReadPobsHeader(*run);
+    pcp::ReadPobsNames(*run);
+    pcp::ReadSubbasinList(*run);
+    pcp::MatchColumns(*run);
+    if (run->subbasin_stop || run->ngauges != kGauges) state.SkipWithError("the names did not match as expected");
+    bytes = static_cast<int64_t>(run->line.size());
+    state.PauseTiming();
+    out.str("");
+    run.reset();
+    state.ResumeTiming();
+  }
+  plat::RedirectConsole(nullptr, nullptr);
+  state.counters["header_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["columns"] = kColumns;
+}
+BENCHMARK(BM_ReadAndMatchHeader)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
