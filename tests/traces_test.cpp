@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bsn_stages.h"
+#include "pcp_stages.h"
 #include "test_support.h"
 
 namespace {
@@ -80,6 +81,74 @@ TEST(Traces, AHugeSearchTraceIsAnnouncedOnce) {
     } else {
       EXPECT_EQ(warnings, std::vector<std::string>{});
     }
+  }
+}
+
+// MOLA_QX_P working folders: the example's table and the subbasin list its basin run writes,
+// and the same with a name repeated on both sides (two columns 101, subbasin 101 twice).
+void PcpExample(const ts::TempFolder& dir) {
+  dir.MakeDir("data");
+  dir.MakeDir("basin");
+  dir.MakeDir("raing");
+  dir.Write("data/Pobs.txt", ts::ReadFile(fs::path(EXAMPLES_DIR) / "small-basin/data/Pobs.txt"));
+  dir.Write("basin/localGeoData.txt",
+            ts::ReadFile(fs::path(FIXTURES_DIR) / "bsn_golden_expected/basin/localGeoData.txt"));
+}
+
+void PcpRepeatedNames(const ts::TempFolder& dir) {
+  PcpExample(dir);
+  std::string pobs = dir.Read("data/Pobs.txt");
+  pobs.replace(pobs.find("\t999"), 4, "\t101");
+  dir.Write("data/Pobs.txt", pobs);
+  const std::string list = dir.Read("basin/localGeoData.txt");
+  dir.Write("basin/localGeoData.txt", list + list.substr(0, list.find('\n') + 1));
+}
+
+TEST(Traces, PcpNoTraceGivesEveryOtherFileAndLineUnchanged) {
+  struct Case {
+    const char* name;
+    void (*inputs)(const ts::TempFolder&);
+  } cases[] = {{"the example", PcpExample}, {"repeated names", PcpRepeatedNames}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts::TempFolder with, without;
+    c.inputs(with);
+    c.inputs(without);
+    const ts::RunResult a = ts::RunProgram(MOLA_QX_P_EXE, with.path());
+    const ts::RunResult b = ts::RunProgram(MOLA_QX_P_EXE, without.path(), "", {"--no-trace"});
+    ASSERT_EQ(a.exit_code, 0) << a.out;
+    ASSERT_EQ(b.exit_code, 0) << b.out;
+    EXPECT_EQ(b.out, a.out);
+    std::map<std::string, std::string> traced = Outputs(with.path());
+    ASSERT_EQ(traced.count("fort.555"), 1u);
+    EXPECT_FALSE(traced["fort.555"].empty());
+    traced.erase("fort.555");
+    const std::map<std::string, std::string> untraced = Outputs(without.path());
+    EXPECT_EQ(untraced, traced);
+    EXPECT_EQ(untraced.count("raing/19960101_rag.tb0"), 1u);
+  }
+}
+
+// Ten columns by seven subbasins: 70 comparison lines.
+TEST(Traces, AHugeComparisonTraceIsAnnouncedOnce) {
+  for (const uint64_t limit : {uint64_t{69}, uint64_t{70}}) {
+    SCOPED_TRACE(limit);
+    ts::TempFolder dir;
+    PcpExample(dir);
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    run.trace_warning_lines = limit;
+    pcp::Convert(run);
+    std::vector<std::string> warnings;
+    for (const std::string& line : console.lines())
+      if (line.starts_with("Warning: fort.555")) warnings.push_back(line);  // the example warns of its dates too
+    if (limit == 69) {
+      EXPECT_EQ(warnings, std::vector<std::string>{
+                              "Warning: fort.555, a trace, will hold about 70 lines (2 kB); --no-trace leaves it out"});
+    } else {
+      EXPECT_EQ(warnings, std::vector<std::string>{});
+    }
+    EXPECT_EQ(ts::SplitLines(dir.Read("fort.555")).size(), 70u);
   }
 }
 

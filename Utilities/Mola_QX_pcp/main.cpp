@@ -24,6 +24,12 @@ subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from th
 row's to the last's. Each result file is written under <name>.part and takes its name when
 complete. It asks no questions.
 
+The trace fort.555 lists every comparison of a column name with a subbasin name: ng x nsb
+lines for ng columns and nsb subbasins, some 40 bytes each (100,000 columns and 3,000
+subbasins: 300 million lines, 12 GB). A trace of more than 100 million lines, or more than the
+disk has free, is announced with a warning. --no-trace leaves it out (and the work that only
+feeds it); every other file and console line stays the same.
+
 Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last line says why);
 2 for a wrong command line or a working folder that does not exist (nothing is written then).)";
 
@@ -31,10 +37,13 @@ Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last 
 
 int main(int argc, char** argv) {
   plat::CommandLine command_line("MOLA_QX_P", kSummary, kDetails);
+  bool no_trace = false;
+  command_line.app().add_flag("--no-trace", no_trace, "Leave out the trace fort.555");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
   return plat::RunMain(
-      [] {
+      [&] {
         pcp::PcpRun run;
+        run.trace = !no_trace;
         pcp::Convert(run);
       },
       pcp::kStopTexts);

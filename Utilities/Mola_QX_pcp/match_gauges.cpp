@@ -3,13 +3,30 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/native_file.h"
 #include "pcp_stages.h"
 
 namespace pcp {
+
+namespace {
+
+constexpr std::string_view kTraceFile = "fort.555";
+
+// The column half of column i's trace lines, " i a gName(i)", in `part`.
+const std::string& ColumnPart(const PcpRun& run, int32_t i, std::string& part) {
+  part.clear();
+  plat::AppendFreeItem(part, i);
+  plat::AppendFreeItem(part, "a");
+  plat::AppendFreeItem(part, run.gName(i).view());
+  return part;
+}
+
+}  // namespace
 
 void MatchGauges(PcpRun& run) {
   plat::OutFile station;
@@ -19,32 +36,40 @@ void MatchGauges(PcpRun& run) {
 
   // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
   // The trace is begun by its first line: a table without columns leaves fort.555 alone.
+  const bool tracing = run.trace && run.ng > 0;
   plat::OutFile trace;
   std::vector<std::string> subbasin_part;
-  if (run.ng > 0) {
-    trace.Create("fort.555", plat::FileRole::Trace);
+  std::string column_part;
+  if (tracing) {
     subbasin_part.resize(static_cast<std::size_t>(run.nsb));
+    uint64_t subbasin_bytes = 0;
     for (int32_t k = 1; k <= run.nsb; ++k) {
       std::string& part = subbasin_part[static_cast<std::size_t>(k - 1)];
       plat::AppendFreeItem(part, k);
       plat::AppendFreeItem(part, run.sbName(k).view());
+      subbasin_bytes += part.size();
     }
+    // ng x nsb lines: every subbasin part ng times, every column part nsb times.
+    uint64_t column_bytes = 0;
+    for (int32_t i = 1; i <= run.ng; ++i) column_bytes += ColumnPart(run, i, column_part).size();
+    const auto ng = static_cast<uint64_t>(run.ng), nsb = static_cast<uint64_t>(run.nsb);
+    plat::WarnOfLargeTrace(kTraceFile, ng * nsb,
+                           ng * subbasin_bytes + nsb * column_bytes + ng * nsb * plat::kLineEnd.size(),
+                           run.trace_warning_lines, "--no-trace");
+    trace.Create(kTraceFile, plat::FileRole::Trace);
   }
-  std::string column_part;
 
   int32_t l = 1;  // the next gauge; gauges come in column order
   for (int32_t i = 1; i <= run.ng; ++i) {
     if (i % 1000 == 0) plat::Say("Processing ", i, "/", run.ng);
-    const FixedText<12>& name = run.gName(i);
-    column_part.clear();
-    plat::AppendFreeItem(column_part, i);
-    plat::AppendFreeItem(column_part, "a");
-    plat::AppendFreeItem(column_part, name.view());
-    for (int32_t k = 1; k <= run.nsb; ++k) {
-      std::string& out = trace.buffer();
-      out += subbasin_part[static_cast<std::size_t>(k - 1)];
-      out += column_part;
-      trace.EndLine();
+    if (tracing) {
+      ColumnPart(run, i, column_part);
+      for (int32_t k = 1; k <= run.nsb; ++k) {
+        std::string& out = trace.buffer();
+        out += subbasin_part[static_cast<std::size_t>(k - 1)];
+        out += column_part;
+        trace.EndLine();
+      }
     }
     // The gauges of column i, one per subbasin of its name, in subbasin order.
     for (; l <= run.ngauges && run.gMatch(l) == i; ++l) {

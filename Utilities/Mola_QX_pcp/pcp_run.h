@@ -33,6 +33,8 @@ inline constexpr int32_t kNoYear = -1;
 
 struct PcpRun {
   plat::TableMemory memory;  // every table is sized through it
+  bool trace = true;         // write the trace fort.555 (--no-trace: not)
+  uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   Array1<FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
   std::string line;            // the Pobs header line as first read, whole

@@ -36,7 +36,8 @@ void ReportSubbasinList(PcpRun& run);
 void MatchColumns(PcpRun& run);
 // match_gauges.cpp
 //   MatchGauges: reads ng, gName, nsb, sbName, long_, lati, ngauges, gMatch, gSubbasin,
-//   match_stop; writes pcp_station_location.xyz and fort.555.
+//   match_stop, trace, trace_warning_lines; writes pcp_station_location.xyz and (unless trace
+//   is off) fort.555.
 void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
 //   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
