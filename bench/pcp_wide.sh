@@ -30,6 +30,7 @@ for run in $(seq "${RUNS:-3}"); do
   sync  # the previous run's files are on disk, so that their writing does not slow this run
   /usr/bin/time -f "MOLA_QX_P: %e s wall, %U s user, %S s system, peak memory %M KB" "$exe" "$@" > console.txt
 done
+grep '^Warning: ' console.txt || true
 tail -n 1 console.txt
 trace="no fort.555"
 [ -f fort.555 ] && trace="fort.555: $(wc -l < fort.555) lines, $(( $(stat -c %s fort.555) / 1000000 )) MB"
