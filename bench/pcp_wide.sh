@@ -1,38 +1,7 @@
 #!/usr/bin/env bash
 # Times MOLA_QX_P on a generated wide table, as continental data sets have (default 5,000 rows
-# x 20,000 columns, about 680 MB, 500 matched gauges, 1,000 subbasins), with an optimised
-# build, and prints for each of RUNS runs (default 3) the wall time, CPU time and peak memory,
-# after the time it takes to read the file once (cat) for comparison. The trace fort.555 then
-# holds 20 million lines (about 770 MB). Arguments go to the generator, and after "--" to the
-# program, e.g.
-#   bench/pcp_wide.sh --cols 50000 --rows 2000 -- --no-trace
-# PROGRAM=/path/to/MOLA_QX_P times that build instead (another version, for comparison).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/bench/build_program.sh"
-build_program MOLA_QX_P Utilities/Mola_QX_pcp/MOLA_QX_P
-
-gen_args=()
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do gen_args+=("$1"); shift; done
-[ $# -gt 0 ] && shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-python3 "$root/bench/pcp_wide_gen.py" "$work" "${gen_args[@]}"
-echo "data\\Pobs.txt: $(( $(stat -c %s "$work/data/Pobs.txt") / 1000000 )) MB," \
-     "$(head -n 1 "$work/data/Pobs.txt" | wc -w) words in the header;" \
-     "basin\\localGeoData.txt: $(wc -l < "$work/basin/localGeoData.txt") lines"
-
-cd "$work"
-cat data/Pobs.txt > /dev/null  # in the page cache, as for every run below
-/usr/bin/time -f "reading data\\\\Pobs.txt once (cat): %e s wall" cat data/Pobs.txt > /dev/null
-for run in $(seq "${RUNS:-3}"); do
-  rm -f fort.555 pcp_station_location.xyz raing/*
-  sync  # the previous run's files are on disk, so that their writing does not slow this run
-  /usr/bin/time -f "MOLA_QX_P: %e s wall, %U s user, %S s system, peak memory %M KB" "$exe" "$@" > console.txt
-done
-grep '^Warning: ' console.txt || true
-tail -n 1 console.txt
-trace="no fort.555"
-[ -f fort.555 ] && trace="fort.555: $(wc -l < fort.555) lines, $(( $(stat -c %s fort.555) / 1000000 )) MB"
-echo "raing\\: $(ls raing | wc -l) year files, $(du -sm raing | cut -f1) MB; $trace;" \
-     "pcp_station_location.xyz: $(wc -l < pcp_station_location.xyz) gauges"
+# x 20,000 columns, about 680 MB, 500 matched gauges, 1,000 subbasins): bench/pcp_scale.sh on
+# the table of bench/pcp_wide_gen.py. The trace fort.555 then holds 20 million lines (about
+# 770 MB). Arguments as pcp_scale.sh takes them, e.g.
+#   bench/pcp_wide.sh --cols 100000 --rows 1000 --subbasins 3000 -- --no-trace
+exec env GENERATOR=pcp_wide_gen.py "$(dirname "$0")/pcp_scale.sh" "$@"
