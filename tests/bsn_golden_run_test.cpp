@@ -36,16 +36,19 @@ TEST(GoldenRun, SmallBasinMatchesTheReviewedOutputs) {
   EXPECT_EQ(r.out, ts::WithLf(ts::ReadFile(expected_dir / "console.txt")));
 
   // Every file the run wrote has a reviewed copy, and every reviewed copy was written.
-  std::set<std::string> written;
-  for (const auto& f : FilesUnder(dir.path()))
-    if (!inputs.contains(f)) written.insert(f);
+  std::set<std::string> written, copies_of_written;
+  for (const auto& f : FilesUnder(dir.path())) {
+    if (inputs.contains(f)) continue;
+    written.insert(f);
+    copies_of_written.insert(ts::ReviewedCopyName(f));
+  }
   std::set<std::string> expected = FilesUnder(expected_dir);
   expected.erase("console.txt");
-  EXPECT_EQ(written, expected);
+  EXPECT_EQ(copies_of_written, expected);
 
-  for (const std::string& name : expected) {
+  for (const std::string& name : written) {
     SCOPED_TRACE(name);
-    const auto want = ts::SplitLines(ts::ReadFile(expected_dir / name));
+    const auto want = ts::SplitLines(ts::ReadFile(expected_dir / ts::ReviewedCopyName(name)));
     const auto got = ts::SplitLines(dir.Read(name));
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) {

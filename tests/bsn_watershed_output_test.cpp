@@ -190,7 +190,7 @@ void RunTemplates(BasinRun& run, std::vector<std::string>* console = nullptr) {
   if (console) *console = capture.lines();
 }
 
-TEST(OutputSpecification, AttributeLinesForThreeClasses) {
+TEST(OutputAttributeList, AttributeLinesForThreeClasses) {
   Folder f;
   BasinRun run;
   Fill(run, {}, {0.0f, 0.0f, 0.0f});
@@ -235,7 +235,7 @@ TEST(OutputSpecification, AttributeLinesForThreeClasses) {
     EXPECT_EQ(std::stoi(lines[i].substr(1, 4)), static_cast<int>(i) - 4) << lines[i];
 }
 
-TEST(OutputSpecification, ClassCountsOneTenAndHundred) {
+TEST(OutputAttributeList, ClassCountsOneTenAndHundred) {
   struct Case {
     int32_t classcount;
     const char* count_line;

@@ -45,7 +45,7 @@ TEST(ExampleRun, BothConvertersOnTheShippedWorkingFolder) {
   const fs::path bsn_expected = fs::path(FIXTURES_DIR) / "bsn_golden_expected";
   for (const char* out : {"basin/inBasin.xyz", "basin/localGeoData.txt", "basin/junk_GeoData.txt",
                           "basin/new_GeoData.txt", "basin/qxo_spec.new", "basin/new.pdl"})
-    ExpectSameLines(bsn_expected / out, dir.Read(out), ":Created");
+    ExpectSameLines(bsn_expected / ts::ReviewedCopyName(out), dir.Read(out), ":Created");
 
   const fs::path expected = fs::path(FIXTURES_DIR) / "example_expected";
   for (const char* out : {"pcp_station_location.xyz", "fort.555", "raing/19950101_rag.tb0", "raing/19960101_rag.tb0",

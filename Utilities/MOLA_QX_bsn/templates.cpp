@@ -71,7 +71,7 @@ constexpr ClassGroup kClassGroups[] = {
 constexpr int32_t kSingleCount = static_cast<int32_t>(std::size(kSingleAttributes));
 constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kClassGroups));
 
-void WriteOutputSpecification(const BasinRun& run) {
+void WriteOutputAttributeList(const BasinRun& run) {
   plat::OutFile out;
   if (out.TryCreate("basin\\qxo_spec.new", plat::FileRole::Result)) {
     plat::Say("unable to open a new qxo_spec.new file");
@@ -164,7 +164,7 @@ void WritePointData(BasinRun& run) {
 }  // namespace
 
 void WriteTemplates(BasinRun& run) {
-  WriteOutputSpecification(run);
+  WriteOutputAttributeList(run);
   WritePointData(run);
 }
 

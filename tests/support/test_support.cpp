@@ -143,6 +143,11 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
+std::string ReviewedCopyName(std::string_view written) {
+  if (written == "basin/qxo_spec.new") return "basin/qxo_attribute_list.new";
+  return std::string(written);
+}
+
 void WriteFile(const fs::path& p, std::string_view content) {
   std::ofstream f(p, std::ios::binary | std::ios::trunc);
   f.write(content.data(), static_cast<std::streamsize>(content.size()));

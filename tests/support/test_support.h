@@ -124,6 +124,10 @@ std::vector<std::string> Texts(const plat::Array1<T>& a) {
   return v;
 }
 std::string ReadFile(const fs::path& p);
+// The name of the reviewed copy of a file a run writes (`written`, relative to the working
+// folder, with '/'): the written name, but basin/qxo_attribute_list.new for the attribute
+// list basin/qxo_spec.new.
+std::string ReviewedCopyName(std::string_view written);
 void WriteFile(const fs::path& p, std::string_view content);
 
 }  // namespace ts
