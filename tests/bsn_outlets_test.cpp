@@ -98,6 +98,29 @@ TEST(InBasinSubset, TwoOutletsKeptWriteTheSubsetAndReadItBack) {
   EXPECT_EQ(run.SLC(6, 3), 1.0f);
 }
 
+// A row outside the basin before the outlets moves every in-basin row up by one in the
+// read-back; the outlets still receive -999 by their own subids.
+TEST(InBasinSubset, OutletsAfterARowOutsideTheBasinAreChangedByTheirSubids) {
+  ts::TempFolder dir;
+  dir.CopyFixture("bsn_two_outlets");
+  std::vector<std::string> table = ts::SplitLines(dir.Read("data/GeoData.txt"));
+  const auto outside = std::find_if(table.begin(), table.end(), [](const std::string& l) { return l.starts_with("40\t"); });
+  ASSERT_NE(outside, table.end());
+  std::rotate(table.begin() + 1, outside, outside + 1);
+  std::string text;
+  for (const std::string& l : table) text += l + "\n";
+  dir.Write("data/GeoData.txt", text);
+  ts::ConsoleCapture console("y\n");
+  BasinRun run;
+  RunToSubset(run);
+
+  EXPECT_EQ(LinesFrom(console.lines(), " Reading   basin\\localGeoDate.txt "),
+            (std::vector<std::string>{" Reading   basin\\localGeoDate.txt ", " 1 20 -999", " 2 31 -999"}));
+  EXPECT_EQ(ts::SplitLines(dir.Read("basin/localGeoData.txt")), kFixtureSubset);
+  EXPECT_EQ(Column(run.SUBID, 6), std::vector<int32_t>({11, 17, 30, 13, 20, 31}));
+  EXPECT_EQ(Column(run.MAINDOWN, 6), std::vector<int32_t>({13, 13, 31, 20, -999, -999}));
+}
+
 TEST(InBasinSubset, ATypedSubidReplacesTheOutletsFound) {
   ts::TempFolder dir;
   dir.CopyFixture("bsn_two_outlets");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/edit.h"
@@ -119,9 +120,17 @@ void WriteSubsetFiles(BasinRun& run) {
   geo.Close();
 }
 
+// The subids of the outlets, taken from their rows of the full table before the read-back
+// puts the in-basin rows in rows 1..naa.
+std::vector<int32_t> OutletSubids(const BasinRun& run) {
+  std::vector<int32_t> subids;
+  for (int32_t i = 1; i <= run.noutlets; ++i) subids.push_back(run.SUBID(run.OUTLET_N(i)));
+  return subids;
+}
+
 // The change list: the subids listed in change_receiving_sws.txt receive 0; without the file
-// every outlet receives -999.
-void ReadChangeList(BasinRun& run) {
+// every outlet (`outlet_subids`) receives -999.
+void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
   const plat::ResolvedPath path = plat::ResolvePath(kChangeFile);
   std::error_code ec;
   if (path.ok() && std::filesystem::is_regular_file(path.path, ec)) {
@@ -151,12 +160,12 @@ void ReadChangeList(BasinRun& run) {
                       "the " + std::to_string(run.noutlets) + " outlets (without " + std::string(kChangeFile) +
                           " each outlet is a change entry) exceed the " + std::to_string(BasinRun::kMaxChanges) +
                           " entries of the change list; outlet " + std::to_string(BasinRun::kMaxChanges + 1) +
-                          " is subbasin " + std::to_string(run.SUBID(first_over)) + " (row " +
+                          " is subbasin " + std::to_string(outlet_subids[BasinRun::kMaxChanges]) + " (row " +
                           std::to_string(first_over) + ")");
   }
   run.nchanges = run.noutlets;
   for (int32_t i = 1; i <= run.noutlets; ++i) {
-    run.SWS(i) = run.SUBID(run.OUTLET_N(i));
+    run.SWS(i) = outlet_subids[static_cast<std::size_t>(i - 1)];
     run.SWS_NEXT(i) = kOutletChanged;
     plat::Say(i, run.SWS(i), run.SWS_NEXT(i));
   }
@@ -165,12 +174,13 @@ void ReadChangeList(BasinRun& run) {
 }  // namespace
 
 void WriteInBasinSubset(BasinRun& run) {
+  const std::vector<int32_t> outlet_subids = OutletSubids(run);
   WriteSubsetFiles(run);
   plat::Say("Reading   basin\\localGeoDate.txt ");
 
   // The receiving subbasins change as the subset is read back (the file keeps them as they
   // were); a later change entry overrides an earlier one.
-  ReadChangeList(run);
+  ReadChangeList(run, outlet_subids);
   for (int32_t n = 1; n <= run.naa; ++n)
     for (int32_t i = 1; i <= run.nchanges; ++i)
       if (run.SUBID(n) == run.SWS(i)) run.MAINDOWN(n) = run.SWS_NEXT(i);
