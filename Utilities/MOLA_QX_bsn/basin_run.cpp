@@ -1,5 +1,9 @@
 #include "basin_run.h"
 
+#include <variant>
+
+#include "platform/edit.h"
+
 namespace bsn {
 
 void AllocateRows(BasinRun& run, int32_t rows) {
@@ -41,6 +45,13 @@ void AllocateRows(BasinRun& run, int32_t rows) {
 
 plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n) {
   return std::visit([&](auto member) { return plat::Ref((run.*member)(n)); }, table);
+}
+
+void EditCell(std::string& out, plat::FieldRef cell, int w, int d) {
+  if (auto* i = std::get_if<int32_t*>(&cell))
+    plat::EditI(out, **i, w);
+  else
+    plat::EditF(out, *std::get<float*>(cell), w, d);
 }
 
 }  // namespace bsn

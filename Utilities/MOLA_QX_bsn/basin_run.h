@@ -88,6 +88,8 @@ void AllocateRows(BasinRun& run, int32_t rows);
 using RowTable = std::variant<Array1<int32_t> BasinRun::*, Array1<float> BasinRun::*>;
 // The cell of row n of that table.
 plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
+// Appends the cell as its fixed field: Iw for an integer, Fw.d for a real.
+void EditCell(std::string& out, plat::FieldRef cell, int w, int d);
 
 // The subbasin columns, in the order in which data\GeoData.txt compares its column names and
 // basin\localGeoData.txt writes its fields (the class fractions follow them there).

@@ -44,10 +44,7 @@ void FormatSubsetLine(std::string& out, BasinRun& run, int32_t n, int32_t line) 
   for (const SubbasinColumn& c : kSubbasinColumns) {
     const std::size_t at = out.size();
     const plat::FieldRef cell = Cell(run, c.table, n);
-    if (auto* i = std::get_if<int32_t*>(&cell))
-      plat::EditI(out, **i, c.w);
-    else
-      plat::EditF(out, *std::get<float*>(cell), c.w, c.d);
+    EditCell(out, cell, c.w, c.d);
     if (out[at] != ' ') StopTooWide(run, line, n, c.name, std::string_view(out).substr(at), ValueText(cell));
   }
   const float* slc = run.SLC.row(n);
@@ -70,23 +67,14 @@ void ReadSubsetLine(std::string_view text, BasinRun& run, int32_t row, int32_t l
     field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
     return field;
   };
-  auto fail = [&](std::string_view field, const char* what) {
-    throw plat::Error(plat::Fault::Read, std::string(kLocalGeoData), line, what).Found(field);
+  auto read = [&](int w, plat::FieldRef cell) {
+    const std::string_view field = next(w);
+    if (const char* what = plat::ParseField(field, cell))
+      throw plat::Error(plat::Fault::Read, std::string(kLocalGeoData), line, what).Found(field);
   };
-  for (const SubbasinColumn& c : kSubbasinColumns) {
-    const std::string_view field = next(c.w);
-    const plat::FieldRef cell = Cell(run, c.table, row);
-    if (auto* i = std::get_if<int32_t*>(&cell)) {
-      if (!plat::ParseInt32(field, **i)) fail(field, "is not an integer");
-    } else if (!plat::ParseFloat(field, *std::get<float*>(cell))) {
-      fail(field, "is not a number");
-    }
-  }
+  for (const SubbasinColumn& c : kSubbasinColumns) read(c.w, Cell(run, c.table, row));
   float* slc = run.SLC.row(row);
-  for (int32_t k = 0; k < run.nslc; ++k) {
-    const std::string_view field = next(kClassFieldWidth);
-    if (!plat::ParseFloat(field, slc[k])) fail(field, "is not a number");
-  }
+  for (int32_t k = 0; k < run.nslc; ++k) read(kClassFieldWidth, plat::Ref(slc[k]));
 }
 
 // basin\inBasin.xyz and basin\localGeoData.txt, one line for each in-basin row in table order;

@@ -23,11 +23,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::string Quoted(std::string_view s) { return "\"" + plat::Printable(s) + "\""; }
-
 // "column 3 "area" (row 4)": where a value of a data row stands.
 std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
-  return "column " + std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
+  return "column " + std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
 }
 
 // Every subbasin column without a default must stand before the first class column; a
@@ -39,16 +37,16 @@ void CheckNamedColumns(const BasinRun& run) {
     bool found = false;
     for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.column;
     if (found) continue;
-    std::string msg = "no column " + Quoted(c.column) + " before the first class column " +
-                      Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
+    std::string msg = "no column " + plat::Quoted(c.column) + " before the first class column " +
+                      plat::Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
     for (int32_t j = 1; j <= run.ncol; ++j) {
       std::string_view name = run.COLNAME(j).trimmed();
       if (name == c.column) {
-        msg += "; column " + std::to_string(j) + " " + Quoted(name) + " stands after it and is read as a class fraction";
+        msg += "; column " + std::to_string(j) + " " + plat::Quoted(name) + " stands after it and is read as a class fraction";
         break;
       }
       if (SameIgnoringCase(name, c.column)) {
-        msg += "; column " + std::to_string(j) + " is named " + Quoted(name) +
+        msg += "; column " + std::to_string(j) + " is named " + plat::Quoted(name) +
                ", in another letter case (column names are case-sensitive)";
         break;
       }
@@ -160,19 +158,15 @@ void ReadSubbasinTable(BasinRun& run) {
         throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
                           "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
                               std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
-                              std::to_string(j) + " " + Quoted(run.COLNAME(j).trimmed()) + ")");
+                              std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
       if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
       column_line[j] = table.line_number();
     }
     for (int32_t j = 1; j < run.islc1; ++j) {
       if (!target[j]) continue;
       const std::string_view text = COLDATA(j).trimmed();
-      const plat::FieldRef cell = Cell(run, target[j]->table, n);
-      if (auto* i = std::get_if<int32_t*>(&cell)) {
-        if (!plat::ParseInt32(text, **i)) StopOnCell(run, column_line[j], n, j, text, "is not an integer");
-      } else if (!plat::ParseFloat(text, *std::get<float*>(cell))) {
-        StopOnCell(run, column_line[j], n, j, text, "is not a number");
-      }
+      if (const char* what = plat::ParseField(text, Cell(run, target[j]->table, n)))
+        StopOnCell(run, column_line[j], n, j, text, what);
     }
     float* slc = run.SLC.row(n);
     for (int32_t j = run.islc1; j <= run.ncol; ++j) {

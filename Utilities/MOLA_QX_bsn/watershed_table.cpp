@@ -118,6 +118,15 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   out.EndLine();
 }
 
+int32_t OutletCell(const BasinRun& run, OutletValue value) {
+  switch (value) {
+    case OutletValue::GridCount: return run.ngrids;
+    case OutletValue::YCount: return run.YCOUNT;
+    case OutletValue::XCount: return run.XCOUNT;
+    default: return 0;
+  }
+}
+
 // One row of the table: the columns above, then the class fractions of row n, F8.3 each.
 void WriteRow(plat::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
   std::string& b = out.buffer();
@@ -126,33 +135,13 @@ void WriteRow(plat::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
       b.append(static_cast<std::size_t>(column.w), ' ');
       continue;
     }
-    const bool integer =
-        column.source == Source::GridNumber || std::holds_alternative<Array1<int32_t> BasinRun::*>(column.table);
     if (!outlet && column.source == Source::Table) {
-      const plat::FieldRef cell = Cell(run, column.table, n);
-      if (integer)
-        plat::EditI(b, *std::get<int32_t*>(cell), column.w);
-      else
-        plat::EditF(b, *std::get<float*>(cell), column.w, column.d);
+      EditCell(b, Cell(run, column.table, n), column.w, column.d);
       continue;
     }
-    int32_t value = n;
-    if (outlet) {
-      switch (column.outlet) {
-        case OutletValue::GridCount:
-          value = run.ngrids;
-          break;
-        case OutletValue::YCount:
-          value = run.YCOUNT;
-          break;
-        case OutletValue::XCount:
-          value = run.XCOUNT;
-          break;
-        default:
-          value = 0;
-      }
-    }
-    if (integer)
+    // The grid number, or what the outlet row holds.
+    const int32_t value = outlet ? OutletCell(run, column.outlet) : n;
+    if (column.source == Source::GridNumber || std::holds_alternative<Array1<int32_t> BasinRun::*>(column.table))
       plat::EditI(b, value, column.w);
     else
       plat::EditF(b, static_cast<float>(value), column.w, column.d);

@@ -35,7 +35,7 @@ std::string DayRow(const PcpRun& run, int32_t row) {
 
 void StopOnDate(const PcpRun& run, int32_t row, std::string_view what) {
   throw plat::Error(plat::Fault::Read, PobsName(run), run.row_line(row),
-                    "the date \"" + plat::Printable(run.date(row).trimmed()) + "\" " + std::string(what))
+                    "the date " + plat::Quoted(run.date(row).trimmed()) + " " + std::string(what))
       .At(DayRow(run, row));
 }
 

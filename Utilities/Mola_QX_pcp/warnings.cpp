@@ -9,13 +9,12 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/error.h"
 #include "pcp_stages.h"
 
 namespace pcp {
 
 namespace {
-
-std::string Quoted(std::string_view text) { return "\"" + plat::Printable(text) + "\""; }
 
 // The Julian day of a date field yyyy-mm-dd, or -1 when it is not a calendar date.
 int32_t CalendarDay(std::string_view date) {
@@ -47,8 +46,8 @@ void WarnOnDates(PcpRun& run) {
       if (run.row_year(j) != kNoYear && not_calendar++ == 0) first_not_calendar = j;
     } else if (previous >= 0 && jd != previous + 1 && not_next++ == 0) {
       first_not_next = j;
-      const std::string before = Quoted(run.date(j - 1).trimmed());
-      not_next_what = "the date " + Quoted(date) + " does not follow " + before + " by one day (" +
+      const std::string before = plat::Quoted(run.date(j - 1).trimmed());
+      not_next_what = "the date " + plat::Quoted(date) + " does not follow " + before + " by one day (" +
                       (jd == previous  ? std::string("the same date again")
                        : jd < previous ? std::string("an earlier date")
                                        : "a gap of " + std::to_string(jd - previous - 1) + " days");
@@ -57,14 +56,14 @@ void WarnOnDates(PcpRun& run) {
   }
   if (not_calendar > 0)
     plat::Warn(pobs + " line " + std::to_string(run.row_line(first_not_calendar)) + ": the date " +
-               Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date (" + Rows(not_calendar) +
-               " in all); the year files give each such row as the day after the row before");
+               plat::Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date (" +
+               Rows(not_calendar) + " in all); the year files give each such row as the day after the row before");
   if (not_next > 0)
     plat::Warn(pobs + " line " + std::to_string(run.row_line(first_not_next)) + ": " + not_next_what + "; " +
                Rows(not_next) + " in all); the year files give the rows as consecutive days");
   if (run.yyyy <= run.yyyyLast && (run.mm != 1 || run.dd != 1))
     plat::Warn(pobs + " line " + std::to_string(run.row_line(1)) + ": the first day row is dated " +
-               Quoted(run.date(1).trimmed()) + ", but its year file says it starts on 1 January (:StartDate); "
+               plat::Quoted(run.date(1).trimmed()) + ", but its year file says it starts on 1 January (:StartDate); "
                "its rows begin on the first row's date");
 }
 
@@ -96,7 +95,7 @@ void WarnOnGauges(PcpRun& run) {
   char text[32];
   const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, run.gKept(first_gauge)));
   plat::Warn(pobs + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(first_column) +
-             " " + Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
+             " " + plat::Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
              " is not a finite number (" + Rows(rows) + " with such values in gauge columns in all); the year "
              "files write them as they are");
 }

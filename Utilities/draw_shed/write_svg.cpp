@@ -95,11 +95,10 @@ class Svg {
   double Y(int32_t row) const { return run_.top + (run_.header.yCount - row + 0.5) * run_.cell; }
 
   void Write() {
-    b_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
-    Num(b_, run_.width);
-    b_ += "\" height=\"";
-    Num(b_, run_.height);
-    b_ += "\" viewBox=\"0 0 ";
+    b_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    Attr("width", run_.width);
+    Attr("height", run_.height);
+    b_ += " viewBox=\"0 0 ";
     Num(b_, run_.width);
     b_ += ' ';
     Num(b_, run_.height);
@@ -114,45 +113,54 @@ class Svg {
   }
 
  private:
+  // ` name="v"`, v a coordinate or length.
+  void Attr(std::string_view name, double v) {
+    b_ += ' ';
+    b_ += name;
+    b_ += "=\"";
+    Num(b_, v);
+    b_ += '"';
+  }
+
+  // A path command and its point: "Mx y", "Lx y".
+  void Point(char command, double x, double y) {
+    b_ += command;
+    Num(b_, x);
+    b_ += ' ';
+    Num(b_, y);
+  }
+
   void Title() {
-    b_ += "<text class=\"title\" x=\"";
-    Num(b_, run_.left);
-    b_ += "\" y=\"24\" font-size=\"15\">";
+    b_ += "<text class=\"title\"";
+    Attr("x", run_.left);
+    b_ += " y=\"24\" font-size=\"15\">";
     b_ += Escaped(run_.table_name) + ": " + std::to_string(run_.ngrids) + " grids (" + std::to_string(run_.naa) +
           " in the basin and the outlet grid), coloured by " + Escaped(AttributeName(run_));
     b_ += "</text>\n";
-    out_.Flush();
   }
 
   // The map's frame, ticks and labels along its lower and left sides, in map units.
   void Frame() {
     const auto& h = run_.header;
     const double w = run_.cell * h.xCount, ht = run_.cell * h.yCount;
-    b_ += "<rect class=\"map\" x=\"";
-    Num(b_, run_.left);
-    b_ += "\" y=\"";
-    Num(b_, run_.top);
-    b_ += "\" width=\"";
-    Num(b_, w);
-    b_ += "\" height=\"";
-    Num(b_, ht);
-    b_ += "\" fill=\"#f4f4f0\" stroke=\"#555555\"/>\n<g class=\"axes\" fill=\"#333333\">\n";
+    b_ += "<rect class=\"map\"";
+    Attr("x", run_.left);
+    Attr("y", run_.top);
+    Attr("width", w);
+    Attr("height", ht);
+    b_ += " fill=\"#f4f4f0\" stroke=\"#555555\"/>\n<g class=\"axes\" fill=\"#333333\">\n";
     const double bottom = run_.top + ht;
     auto tick = [&](double x1, double y1, double x2, double y2, double tx, double ty, const char* anchor,
                     double value) {
-      b_ += "<line x1=\"";
-      Num(b_, x1);
-      b_ += "\" y1=\"";
-      Num(b_, y1);
-      b_ += "\" x2=\"";
-      Num(b_, x2);
-      b_ += "\" y2=\"";
-      Num(b_, y2);
-      b_ += "\" stroke=\"#555555\"/><text x=\"";
-      Num(b_, tx);
-      b_ += "\" y=\"";
-      Num(b_, ty);
-      b_ += "\" text-anchor=\"" + std::string(anchor) + "\">";
+      b_ += "<line";
+      Attr("x1", x1);
+      Attr("y1", y1);
+      Attr("x2", x2);
+      Attr("y2", y2);
+      b_ += " stroke=\"#555555\"/><text";
+      Attr("x", tx);
+      Attr("y", ty);
+      b_ += " text-anchor=\"" + std::string(anchor) + "\">";
       Num(b_, value);
       b_ += "</text>\n";
     };
@@ -172,11 +180,10 @@ class Svg {
       }
     }
     const bool ll = run_.is_lat_long;
-    b_ += "<text class=\"x-label\" x=\"";
-    Num(b_, run_.left + w / 2);
-    b_ += "\" y=\"";
-    Num(b_, bottom + 40);
-    b_ += std::string("\" text-anchor=\"middle\">") + (ll ? "longitude (degrees east)" : "x (map units)") +
+    b_ += "<text class=\"x-label\"";
+    Attr("x", run_.left + w / 2);
+    Attr("y", bottom + 40);
+    b_ += std::string(" text-anchor=\"middle\">") + (ll ? "longitude (degrees east)" : "x (map units)") +
           "</text>\n<text class=\"y-label\" transform=\"translate(20 ";
     Num(b_, run_.top + ht / 2);
     b_ += std::string(") rotate(-90)\" text-anchor=\"middle\">") + (ll ? "latitude (degrees north)" : "y (map units)") +
@@ -186,22 +193,21 @@ class Svg {
   // One cell per grid; the outlet grid, whose row holds no attribute, in white.
   void Cells() {
     const double span = static_cast<double>(run_.value_max) - run_.value_min;
-    std::string size;
-    Num(size, run_.cell);
-    b_ += "<g class=\"grids\" stroke=\"#ffffff\" stroke-width=\"";
-    Num(b_, std::min(0.5, run_.cell * 0.05));
-    b_ += "\">\n";
+    b_ += "<g class=\"grids\" stroke=\"#ffffff\"";
+    Attr("stroke-width", std::min(0.5, run_.cell * 0.05));
+    b_ += ">\n";
     for (int32_t n = 1; n <= run_.ngrids; ++n) {
       const auto i = static_cast<std::size_t>(n - 1);
       const double t = span > 0 ? (run_.value[i] - run_.value_min) / span : 0.5;
-      b_ += "<rect class=\"grid\" data-grid=\"" + std::to_string(n) + "\" x=\"";
-      Num(b_, X(run_.col[i]) - run_.cell / 2);
-      b_ += "\" y=\"";
-      Num(b_, Y(run_.row[i]) - run_.cell / 2);
-      b_ += "\" width=\"" + size + "\" height=\"" + size + "\" fill=\"";
+      b_ += "<rect class=\"grid\" data-grid=\"" + std::to_string(n) + "\"";
+      Attr("x", X(run_.col[i]) - run_.cell / 2);
+      Attr("y", Y(run_.row[i]) - run_.cell / 2);
+      Attr("width", run_.cell);
+      Attr("height", run_.cell);
+      b_ += " fill=\"";
       b_ += n == run_.ngrids ? std::string("#ffffff") : Colour(std::isnan(run_.value[i]) ? NAN : t);
       b_ += "\"/>\n";
-      if (b_.size() > (1 << 20)) out_.Flush();
+      out_.MaybeFlush();
     }
     b_ += "</g>\n";
   }
@@ -213,21 +219,14 @@ class Svg {
     for (const bool to_outlet : {false, true}) {
       b_ += to_outlet ? "<path class=\"arrows-to-outlet\" fill=\"none\" stroke=\"#d01c1c\" stroke-dasharray=\"6 4\""
                       : "<path class=\"arrows\" fill=\"none\" stroke=\"#202020\"";
-      b_ += " stroke-width=\"";
-      Num(b_, width);
-      b_ += "\" d=\"";
+      Attr("stroke-width", width);
+      b_ += " d=\"";
       for (int32_t n = 1; n < run_.ngrids; ++n) {
         const auto i = static_cast<std::size_t>(n - 1), j = static_cast<std::size_t>(run_.next[i] - 1);
         if (run_.next[i] == 0 || (run_.next[i] == run_.ngrids) != to_outlet) continue;
-        b_ += 'M';
-        Num(b_, X(run_.col[i]));
-        b_ += ' ';
-        Num(b_, Y(run_.row[i]));
-        b_ += 'L';
-        Num(b_, X(run_.col[j]));
-        b_ += ' ';
-        Num(b_, Y(run_.row[j]));
-        if (b_.size() > (1 << 20)) out_.Flush();
+        Point('M', X(run_.col[i]), Y(run_.row[i]));
+        Point('L', X(run_.col[j]), Y(run_.row[j]));
+        out_.MaybeFlush();
       }
       b_ += "\"/>\n";
     }
@@ -242,37 +241,25 @@ class Svg {
       const double len = std::hypot(x2 - x1, y2 - y1);
       if (len < size) continue;
       const double ux = (x2 - x1) / len, uy = (y2 - y1) / len;
-      b_ += 'M';
-      Num(b_, x2);
-      b_ += ' ';
-      Num(b_, y2);
-      b_ += 'L';
-      Num(b_, x2 - ux * size - uy * size * 0.45);
-      b_ += ' ';
-      Num(b_, y2 - uy * size + ux * size * 0.45);
-      b_ += 'L';
-      Num(b_, x2 - ux * size + uy * size * 0.45);
-      b_ += ' ';
-      Num(b_, y2 - uy * size - ux * size * 0.45);
+      Point('M', x2, y2);
+      Point('L', x2 - ux * size - uy * size * 0.45, y2 - uy * size + ux * size * 0.45);
+      Point('L', x2 - ux * size + uy * size * 0.45, y2 - uy * size - ux * size * 0.45);
       b_ += 'Z';
-      if (b_.size() > (1 << 20)) out_.Flush();
+      out_.MaybeFlush();
     }
     b_ += "\"/>\n";
   }
 
   void Outlet() {
     const auto i = static_cast<std::size_t>(run_.ngrids - 1);
-    b_ += "<circle class=\"outlet\" data-grid=\"" + std::to_string(run_.ngrids) + "\" cx=\"";
-    Num(b_, X(run_.col[i]));
-    b_ += "\" cy=\"";
-    Num(b_, Y(run_.row[i]));
-    b_ += "\" r=\"";
-    Num(b_, std::max(4.0, run_.cell * 0.45));
-    b_ += "\" fill=\"none\" stroke=\"#d01c1c\" stroke-width=\"2\"/>\n<text class=\"outlet-label\" x=\"";
-    Num(b_, X(run_.col[i]) - std::max(6.0, run_.cell * 0.6));
-    b_ += "\" y=\"";
-    Num(b_, Y(run_.row[i]) + std::max(16.0, run_.cell * 0.9));
-    b_ += "\" text-anchor=\"end\" fill=\"#d01c1c\">outlet grid " + std::to_string(run_.ngrids) + "</text>\n";
+    b_ += "<circle class=\"outlet\" data-grid=\"" + std::to_string(run_.ngrids) + "\"";
+    Attr("cx", X(run_.col[i]));
+    Attr("cy", Y(run_.row[i]));
+    Attr("r", std::max(4.0, run_.cell * 0.45));
+    b_ += " fill=\"none\" stroke=\"#d01c1c\" stroke-width=\"2\"/>\n<text class=\"outlet-label\"";
+    Attr("x", X(run_.col[i]) - std::max(6.0, run_.cell * 0.6));
+    Attr("y", Y(run_.row[i]) + std::max(16.0, run_.cell * 0.9));
+    b_ += " text-anchor=\"end\" fill=\"#d01c1c\">outlet grid " + std::to_string(run_.ngrids) + "</text>\n";
   }
 
   // A colour bar from the smallest value (below) to the largest (above).
@@ -282,25 +269,21 @@ class Svg {
     b_ += "<defs><linearGradient id=\"scale\" x1=\"0\" y1=\"1\" x2=\"0\" y2=\"0\">";
     for (int k = 0; k <= 4; ++k)
       b_ += "<stop offset=\"" + std::to_string(k * 25) + "%\" stop-color=\"" + Colour(k / 4.0) + "\"/>";
-    b_ += "</linearGradient></defs>\n<g class=\"legend\">\n<text x=\"";
-    Num(b_, x);
-    b_ += "\" y=\"";
-    Num(b_, y - 8);
-    b_ += "\">" + Escaped(AttributeName(run_)) + "</text>\n<rect x=\"";
-    Num(b_, x);
-    b_ += "\" y=\"";
-    Num(b_, y);
-    b_ += "\" width=\"18\" height=\"";
-    Num(b_, h);
-    b_ += "\" fill=\"url(#scale)\" stroke=\"#555555\"/>\n<text class=\"legend-max\" x=\"";
-    Num(b_, x + 24);
-    b_ += "\" y=\"";
-    Num(b_, y + 10);
-    b_ += "\">" + FloatText(run_.value_max) + "</text>\n<text class=\"legend-min\" x=\"";
-    Num(b_, x + 24);
-    b_ += "\" y=\"";
-    Num(b_, y + h);
-    b_ += "\">" + FloatText(run_.value_min) + "</text>\n</g>\n";
+    b_ += "</linearGradient></defs>\n<g class=\"legend\">\n<text";
+    Attr("x", x);
+    Attr("y", y - 8);
+    b_ += ">" + Escaped(AttributeName(run_)) + "</text>\n<rect";
+    Attr("x", x);
+    Attr("y", y);
+    b_ += " width=\"18\"";
+    Attr("height", h);
+    b_ += " fill=\"url(#scale)\" stroke=\"#555555\"/>\n<text class=\"legend-max\"";
+    Attr("x", x + 24);
+    Attr("y", y + 10);
+    b_ += ">" + FloatText(run_.value_max) + "</text>\n<text class=\"legend-min\"";
+    Attr("x", x + 24);
+    Attr("y", y + h);
+    b_ += ">" + FloatText(run_.value_min) + "</text>\n</g>\n";
   }
 
   const ShedRun& run_;

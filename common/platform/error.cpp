@@ -98,6 +98,8 @@ void Stop(std::string text) { throw StopRequest{{}, std::move(text)}; }
 
 void Stop(std::vector<std::string> lines, std::string text) { throw StopRequest{std::move(lines), std::move(text)}; }
 
+std::string Quoted(std::string_view text) { return '"' + Printable(text) + '"'; }
+
 std::string Printable(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

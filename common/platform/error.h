@@ -101,5 +101,7 @@ struct StopTexts {
 // The text with control characters escaped (\0, \t, \r, \n, \x1b...), for messages that
 // show what a file holds. Bytes from 0x80 up are left as they are (UTF-8 letters).
 std::string Printable(std::string_view text);
+// The text in double quotes, escaped as Printable escapes it: how messages show what a file holds.
+std::string Quoted(std::string_view text);
 
 }  // namespace plat

@@ -115,11 +115,11 @@ void OutFile::EndLine() {
   MaybeFlush();
 }
 
-void OutFile::Fail(int code, std::string_view what) {
+void OutFile::Fail(int code) {
   const std::string name = name_;
   buf_.clear();
   Abandon();
-  throw Error(Fault::Write, name, 0, std::string(what) + ErrorText(code));
+  throw Error(Fault::Write, name, 0, ErrorText(code));
 }
 
 void OutFile::Flush() {
@@ -127,7 +127,7 @@ void OutFile::Flush() {
   errno = 0;
   int code = WriteText(file_, buf_) ? 0 : (errno != 0 ? errno : EIO);
   if (code == 0) code = InjectedFailure(name_, testing::IoStep::Write);
-  if (code != 0) Fail(code, "");
+  if (code != 0) Fail(code);
   buf_.clear();
 }
 
@@ -137,7 +137,7 @@ void OutFile::Close() {
   errno = 0;
   int code = std::fflush(file_) == 0 ? 0 : (errno != 0 ? errno : EIO);
   if (code == 0) code = InjectedFailure(name_, testing::IoStep::Close);
-  if (code != 0) Fail(code, "");
+  if (code != 0) Fail(code);
   std::FILE* f = std::exchange(file_, nullptr);
   if (std::fclose(f) != 0) {
     code = errno != 0 ? errno : EIO;

@@ -54,15 +54,16 @@ class OutFile {
 
   // Writes what is pending (checked), so that a trace can be read while the run goes on.
   void Flush();
+  // Writes the buffer once it holds a block: for text built in buffer() without EndLine.
+  void MaybeFlush() {
+    if (buf_.size() >= kBlock) Flush();
+  }
   // Writes everything, closes the file and puts a result in its place. Throws an Error when
   // anything of it fails (the temporary file of a result is then removed).
   void Close();
 
  private:
-  void MaybeFlush() {
-    if (buf_.size() >= kBlock) Flush();
-  }
-  [[noreturn]] void Fail(int code, std::string_view what);
+  [[noreturn]] void Fail(int code);
   void Abandon() noexcept;  // closes without checks; a result's temporary file is removed
   std::optional<Error> CreateAt(std::filesystem::path target, std::string name, FileRole role);
 

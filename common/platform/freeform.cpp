@@ -278,6 +278,14 @@ bool ParseFloat64(std::string_view text, double& value) {
   return true;
 }
 
+const char* ParseField(std::string_view text, FieldRef field) {
+  if (auto* i = std::get_if<int32_t*>(&field)) return ParseInt32(text, **i) ? nullptr : "is not an integer";
+  if (auto* f = std::get_if<float*>(&field)) return ParseFloat(text, **f) ? nullptr : "is not a number";
+  if (auto* d = std::get_if<double*>(&field)) return ParseFloat64(text, **d) ? nullptr : "is not a number";
+  StoreField(std::get<std::span<char>>(field), text);
+  return nullptr;
+}
+
 FreeReader::FreeReader() = default;
 
 FreeReader::~FreeReader() {
@@ -420,7 +428,7 @@ bool FreeReader::FetchLine() {
   return true;
 }
 
-bool FreeReader::FillBlock() {
+void FreeReader::FillBlock() {
   // Keep the partial line, then fill the rest of the block (growing it for a long line).
   const std::size_t kept = buf_end_ - buf_pos_;
   if (buf_pos_ > 0) std::memmove(buf_.data(), buf_.data() + buf_pos_, kept);
@@ -439,7 +447,6 @@ bool FreeReader::FillBlock() {
   }
   buf_end_ += n;
   if (n == 0) file_eof_ = true;
-  return n > 0;
 }
 
 bool FreeReader::ReadLine(std::string_view& line) {

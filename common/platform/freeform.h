@@ -56,6 +56,10 @@ template <std::size_t N>
 FieldRef Ref(FixedText<N>& v) {
   return v.span();
 }
+// Converts a whole text (a field cut from a fixed-column line) into the field by the rules
+// above: nullptr when it converts, otherwise what is wrong with it ("is not an integer",
+// "is not a number"), the words a read error uses.
+const char* ParseField(std::string_view text, FieldRef field);
 
 enum class OpenMode {
   MustExist,       // the file must exist
@@ -147,7 +151,7 @@ class FreeReader {
  private:
   std::optional<Error> OpenAt(const std::filesystem::path& path, const std::string& shown, OpenMode mode);
   bool FetchLine();             // next physical line into line_; false at end of input
-  bool FillBlock();             // more of the file into buf_; false at its end
+  void FillBlock();             // more of the file into buf_; file_eof_ at its end
   bool NextToken(std::string_view& token, bool& quoted, bool& null_value);
   ReadStatus Fail(std::string_view token, const char* what);
   ReadStatus FailNull();
