@@ -303,6 +303,8 @@ TEST(DrawShed, BadTablesStopNamingTheFileAndLineAndLeaveNoPicture) {
        "basin\\new_GeoData.txt line 27: the header ends without a :xcount line"},
       {"next outside the grid list", replaced("    3    5    7    3", "    3   44    7    3"),
        "basin\\new_GeoData.txt line 33: grid 3 drains to grid 44, outside the grid list 1 to 8"},
+      {"next 0 outside the outlet row", replaced("    3    5    7    3", "    3    0    7    3"),
+       "basin\\new_GeoData.txt line 33: grid 3 drains to grid 0, outside the grid list 1 to 8"},
       {"a grid outside the map", replaced("    3    5    7    3", "    3    5   99    3"),
        "basin\\new_GeoData.txt line 33: grid 3 stands at row 99"},
       {"fewer rows than grids", table.substr(0, table.rfind("    8    0")),

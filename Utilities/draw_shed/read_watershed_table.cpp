@@ -58,25 +58,19 @@ class TableReader {
     return Trimmed(line.substr(f.at, f.width));
   }
 
-  int32_t Integer(std::string_view line, const Field& f) const {
+  // The value of a field: an int32_t or a float.
+  template <class T>
+  T Value(std::string_view line, const Field& f) const {
     const std::string_view text = FieldText(line, f);
-    int32_t v = 0;
-    if (!plat::ParseInt32(text, v))
-      throw plat::Error(plat::Fault::Read, in_.name(), in_.line_number(), "is not an integer")
+    T v = 0;
+    if (const char* what = plat::ParseField(text, plat::Ref(v)))
+      throw plat::Error(plat::Fault::Read, in_.name(), in_.line_number(), what)
           .At("column " + std::string(f.name))
           .Found(text);
     return v;
   }
-
-  float Real(std::string_view line, const Field& f) const {
-    const std::string_view text = FieldText(line, f);
-    float v = 0;
-    if (!plat::ParseFloat(text, v))
-      throw plat::Error(plat::Fault::Read, in_.name(), in_.line_number(), "is not a number")
-          .At("column " + std::string(f.name))
-          .Found(text);
-    return v;
-  }
+  int32_t Integer(std::string_view line, const Field& f) const { return Value<int32_t>(line, f); }
+  float Real(std::string_view line, const Field& f) const { return Value<float>(line, f); }
 
   // Keyword lines up to ":EndHeader", each offered to the shed reader.
   void ReadHeader() {
@@ -162,13 +156,12 @@ class TableReader {
       if (unknown_next_++ == 0) first_unknown_line_ = in_.line_number();
       run_.next[i] = 0;  // no arrow: its downstream grid is not known
     } else {
-      run_.next[i] = Integer(line, kNext);
+      const int32_t next = Integer(line, kNext);
+      if (outlet ? next != 0 : next < 1 || next > run_.ngrids)
+        Fail("grid " + std::to_string(n) + " drains to grid " + std::to_string(next) +
+             (outlet ? "; the outlet grid drains to 0" : ", outside the grid list 1 to " + std::to_string(run_.ngrids)));
+      run_.next[i] = next;
     }
-    const int32_t next = run_.next[i];
-    if (next == 0 && !outlet) {
-      // a grid number too wide for the table
-    } else if (outlet ? next != 0 : next < 1 || next > run_.ngrids)
-      Fail("grid " + std::to_string(n) + " drains to grid " + std::to_string(next) + (outlet ? "; the outlet grid drains to 0" : ", outside the grid list 1 to " + std::to_string(run_.ngrids)));
     const int32_t r = Integer(line, kRow), c = Integer(line, kCol);
     if (r < 1 || r > run_.header.yCount || c < 1 || c > run_.header.xCount)
       Fail("grid " + std::to_string(n) + " stands at row " + std::to_string(r) + ", column " + std::to_string(c) +
