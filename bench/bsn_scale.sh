@@ -9,11 +9,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/build_program.sh"
 build_program make_MOLA_bsn Utilities/MOLA_QX_bsn/make_MOLA_bsn
+split_arguments "$@"
 
-# Arguments up to "--" go to the generator, the rest to the program (e.g. -- --no-trace).
-gen_args=()
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do gen_args+=("$1"); shift; done
-[ $# -gt 0 ] && shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$root/bench/bsn_scale_gen.py" "$work" "${gen_args[@]}"
@@ -23,7 +20,7 @@ echo "data\\GeoData.txt: $(( $(wc -l < "$work/data/GeoData.txt") - 1 )) subbasin
 cd "$work"
 sync
 /usr/bin/time -f "make_MOLA_bsn: %e s wall, %U s user, %S s system, peak memory %M KB" \
-  "$exe" "$@" < <(printf 'y\n1\n') > console.txt
+  "$exe" "${prog_args[@]}" < <(printf 'y\n1\n') > console.txt
 grep '^Warning: ' console.txt || true
 tail -n 1 console.txt
 if [ -f basin/junk_GeoData.txt ]; then

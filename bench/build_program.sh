@@ -13,3 +13,13 @@ build_program() {
   cmake --build "$build" -j2 --target "$1" >/dev/null
   exe="$build/$2"
 }
+
+# Splits a scale script's arguments at "--": those before it go to the generator ($gen_args),
+# the rest to the program ($prog_args), e.g. --basin 20000 -- --no-trace.
+# Usage: split_arguments "$@"
+split_arguments() {
+  gen_args=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do gen_args+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  prog_args=("$@")
+}

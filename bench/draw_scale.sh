@@ -2,7 +2,12 @@
 # Times draw_shed on a watershed table of 130,000 grids: the scale generator's subbasin table
 # (174,000 subbasins, 130,000 of them in the basin) through make_MOLA_bsn --no-trace, then
 # draw_shed on its basin\new_GeoData.txt. Prints the wall time, peak memory and picture size.
+# PROGRAM is refused: it would stand for both programs.
 set -euo pipefail
+if [[ -n ${PROGRAM:-} ]]; then
+  echo "draw_scale.sh: PROGRAM names one program, but this script runs two (make_MOLA_bsn and draw_shed); unset it" >&2
+  exit 2
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/build_program.sh"
 build_program make_MOLA_bsn Utilities/MOLA_QX_bsn/make_MOLA_bsn

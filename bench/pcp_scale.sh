@@ -11,10 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/build_program.sh"
 build_program MOLA_QX_P Utilities/Mola_QX_pcp/MOLA_QX_P
+split_arguments "$@"
 
-gen_args=()
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do gen_args+=("$1"); shift; done
-[ $# -gt 0 ] && shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$root/bench/${GENERATOR:-pcp_scale_gen.py}" "$work" "${gen_args[@]}"
@@ -28,7 +26,7 @@ cat data/Pobs.txt > /dev/null  # in the page cache, as for every run below
 for run in $(seq "${RUNS:-3}"); do
   rm -f fort.555 pcp_station_location.xyz raing/*
   sync  # the previous run's files are on disk, so that their writing does not slow this run
-  /usr/bin/time -f "MOLA_QX_P: %e s wall, %U s user, %S s system, peak memory %M KB" "$exe" "$@" > console.txt
+  /usr/bin/time -f "MOLA_QX_P: %e s wall, %U s user, %S s system, peak memory %M KB" "$exe" "${prog_args[@]}" > console.txt
 done
 grep '^Warning: ' console.txt || true
 tail -n 1 console.txt

@@ -27,7 +27,7 @@ set(CPACK_PACKAGE_VENDOR "The MOLA converters authors")
 set(CPACK_PACKAGE_CONTACT "The MOLA converters authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "make_MOLA_bsn (basin converter) and MOLA_QX_P (precipitation converter), the static library mola_common with its headers and CMake package (find_package(MolaConverters)), and an example working folder.")
+    "make_MOLA_bsn (basin converter), MOLA_QX_P (precipitation converter) and draw_shed (a picture of the watershed network), the static library mola_common with its headers and CMake package (find_package(MolaConverters)), and an example working folder.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

@@ -23,8 +23,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(MOLA_WINE NAMES wine)
 if(MOLA_WINE AND NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR /bin/sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)
-  # Run by ctest before and after the tests (tests/CMakeLists.txt): one Wine server and its
-  # services for the whole run instead of a new start every few test programs.
+  # Run by ctest before and after the tests (the emulator fixtures of the top-level
+  # CMakeLists.txt): one Wine server and its services for the whole run instead of a new
+  # start every few test programs.
   set(MOLA_TEST_SETUP ${CMAKE_CROSSCOMPILING_EMULATOR} --start-server)
   set(MOLA_TEST_CLEANUP ${CMAKE_CROSSCOMPILING_EMULATOR} --stop-server)
 endif()

@@ -17,7 +17,9 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 case "$1" in
   --start-server)
-    wineserver -p </dev/null >/dev/null 2>&1 || true  # status 2: a server already runs
+    # A new prefix: its folder must be there for the server. Status 2: a server already runs.
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >/dev/null 2>&1 || [ $? -eq 2 ]
     exec wine wineboot </dev/null >/dev/null 2>&1 ;;
   --stop-server)
     exec wineserver -k </dev/null >/dev/null 2>&1 ;;

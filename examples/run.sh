@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds both converters and runs them on the example working folder: make_MOLA_bsn first
-# (its two questions answered from answers.txt), then MOLA_QX_P, then draw_shed draws the
-# network as basin\new_GeoData.svg. The example folder is copied
-# to build/example-run so that the shipped copy stays as it is; the results are listed at the end.
+# Builds both converters and draw_shed and runs them on the example working folder:
+# make_MOLA_bsn first (its two questions answered from answers.txt), then MOLA_QX_P, then
+# draw_shed draws the network as basin\new_GeoData.svg. The example folder is copied to
+# build/example-run so that the shipped copy stays as it is; the results are listed at the end.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"

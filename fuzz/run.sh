@@ -14,7 +14,11 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(freeform_reader r2c_header tb0_header event_file bsn_geodata bsn_classes_map pcp_pobs skip_numbers)
+  # Every target: each fuzz/<target>_fuzz.cpp is built as fuzz_<target>.
+  for source in fuzz/*_fuzz.cpp; do
+    name=${source#fuzz/}
+    targets+=("${name%_fuzz.cpp}")
+  done
 fi
 
 cmake --preset fuzz >/dev/null
