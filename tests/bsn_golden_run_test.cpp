@@ -17,18 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> FilesUnder(const fs::path& root) {
-  std::set<std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files.insert(fs::relative(e.path(), root).generic_string());
-  return files;
-}
-
 TEST(GoldenRun, SmallBasinMatchesTheReviewedOutputs) {
   ts::TempFolder dir;
   dir.CopyFixture("bsn_golden");
   const fs::path expected_dir = fs::path(FIXTURES_DIR) / "bsn_golden_expected";
-  const std::set<std::string> inputs = FilesUnder(fs::path(FIXTURES_DIR) / "bsn_golden");
+  const std::set<std::string> inputs = ts::FileNamesBelow(fs::path(FIXTURES_DIR) / "bsn_golden");
 
   // The answers end their lines with CR LF, as a reply file written on Windows does.
   const ts::RunResult r = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "y\r\n1\r\n");
@@ -37,12 +30,12 @@ TEST(GoldenRun, SmallBasinMatchesTheReviewedOutputs) {
 
   // Every file the run wrote has a reviewed copy, and every reviewed copy was written.
   std::set<std::string> written, copies_of_written;
-  for (const auto& f : FilesUnder(dir.path())) {
+  for (const auto& f : ts::FileNamesBelow(dir.path())) {
     if (inputs.contains(f)) continue;
     written.insert(f);
     copies_of_written.insert(ts::ReviewedCopyName(f));
   }
-  std::set<std::string> expected = FilesUnder(expected_dir);
+  std::set<std::string> expected = ts::FileNamesBelow(expected_dir);
   expected.erase("console.txt");
   EXPECT_EQ(copies_of_written, expected);
 

@@ -470,9 +470,7 @@ TEST(MapHeader, ZeroSpacingAndGridSizeAreReportedAndCarriedThrough) {
   BasinRun run;
   Fill(run, {{1, -999}}, 1);
   const auto console = Build(run);
-  int warnings = 0;
-  for (const auto& line : console) warnings += line.starts_with("Warning: ");
-  EXPECT_EQ(warnings, 2);
+  EXPECT_EQ(ts::LinesStartingWith(console, "Warning: ").size(), 2u);
   EXPECT_EQ(console[0], "Warning: XDELTA (:xDelta) = 0 in basin\\milk.map - grid columns are undefined");
   EXPECT_EQ(run.XXX(1), std::numeric_limits<int32_t>::min() + 1);  // infinity has no column
   EXPECT_EQ(run.YYY(1), 1);

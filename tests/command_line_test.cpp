@@ -3,7 +3,6 @@
 // and a wrong command line ends with status 2 before any file is opened.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,6 @@
 #include "test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Every file below the folder and its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = ts::ReadFile(e.path());
-  return files;
-}
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -42,7 +31,7 @@ TEST(CommandLine, HelpAndVersionTouchNothing) {
     SCOPED_TRACE(p.name);
     ts::TempFolder dir;
     dir.CopyFixture("bsn_golden");
-    const auto before = Snapshot(dir.path());
+    const auto before = ts::FilesBelow(dir.path());
     for (const char* help : {"--help", "-h"}) {
       const ts::RunResult r = ts::RunProgram(p.exe, dir.path(), "", {help});
       EXPECT_EQ(r.exit_code, 0) << r.out;
@@ -52,7 +41,7 @@ TEST(CommandLine, HelpAndVersionTouchNothing) {
     const ts::RunResult v = ts::RunProgram(p.exe, dir.path(), "", {"--version"});
     EXPECT_EQ(v.exit_code, 0);
     EXPECT_EQ(v.out, std::string(p.name) + " " + mola::kVersion + "\n");
-    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_EQ(ts::FilesBelow(dir.path()), before);
   }
 }
 
@@ -76,22 +65,20 @@ TEST(CommandLine, AWrongCommandLineEndsWithStatusTwoBeforeAnyFile) {
     ts::TempFolder dir;
     dir.CopyFixture("bsn_golden");
     dir.MakeDir("raing");
-    const auto before = Snapshot(dir.path());
+    const auto before = ts::FilesBelow(dir.path());
     const ts::RunResult r = ts::RunProgram(c.program.exe, dir.path(), "y\n1\n", c.args);
     EXPECT_EQ(r.exit_code, 2) << r.out;
     EXPECT_EQ(FirstLine(r.out), c.first_line);
-    EXPECT_EQ(Snapshot(dir.path()), before);
+    EXPECT_EQ(ts::FilesBelow(dir.path()), before);
   }
 }
 
-// The outputs of a make_MOLA_bsn run, but the time stamp of the watershed table.
-std::map<std::string, std::string> BasinOutputs(const fs::path& root) {
-  std::map<std::string, std::string> files = Snapshot(root);
-  std::string& table = files["basin/new_GeoData.txt"];
-  const std::size_t at = table.find(":Created");
-  if (at != std::string::npos) table.erase(at, table.find('\n', at) - at);
-  return files;
-}
+// make_MOLA_bsn's questions as its console shows them; the line after each is the answer.
+constexpr const char* kAskContinue = " Continue with these subbasins? y/n ";
+constexpr const char* kAskOutlet = " enter the subid number:";
+constexpr const char* kAskWetland = " Enter 1 or 2";
+
+bool IsQuestion(const std::string& line) { return line == kAskContinue || line == kAskOutlet || line == kAskWetland; }
 
 TEST(CommandLine, AnswerOptionsGiveTheFilesOfTypedAnswers) {
   struct Case {
@@ -101,10 +88,10 @@ TEST(CommandLine, AnswerOptionsGiveTheFilesOfTypedAnswers) {
   } cases[] = {
       {{"--outlet", "auto", "--wetland", "1"},
        "y\n1\n",
-       {" Continue with these subbasins? y/n ", "y", " Enter 1 or 2", "1"}},
+       {kAskContinue, "y", kAskWetland, "1"}},
       {{"--wetland", "2", "--outlet", "105"},
        "n\n105\n2\n",
-       {" Continue with these subbasins? y/n ", "n", " enter the subid number:", "105", " Enter 1 or 2", "2"}},
+       {kAskContinue, "n", kAskOutlet, "105", kAskWetland, "2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -118,13 +105,13 @@ TEST(CommandLine, AnswerOptionsGiveTheFilesOfTypedAnswers) {
     ASSERT_EQ(s.exit_code, 0) << s.out;
     const ts::RunResult t = ts::RunProgram(MAKE_MOLA_BSN_EXE, typed.path(), c.typed);
     ASSERT_EQ(t.exit_code, 0) << t.out;
-    EXPECT_EQ(BasinOutputs(scripted.path()), BasinOutputs(typed.path()));
+    EXPECT_EQ(ts::WithoutCreatedStamp(ts::FilesBelow(scripted.path())),
+              ts::WithoutCreatedStamp(ts::FilesBelow(typed.path())));
 
     std::vector<std::string> shown;
     const std::vector<std::string> lines = ts::SplitLines(s.out);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-      if (lines[i] == " Continue with these subbasins? y/n " || lines[i] == " enter the subid number:" ||
-          lines[i] == " Enter 1 or 2") {
+      if (IsQuestion(lines[i])) {
         shown.push_back(lines[i]);
         shown.push_back(lines[i + 1]);
       }
@@ -133,9 +120,7 @@ TEST(CommandLine, AnswerOptionsGiveTheFilesOfTypedAnswers) {
     // The console of the scripted run is the typed run's with the answers shown.
     std::string without_answers;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0 && (lines[i - 1] == " Continue with these subbasins? y/n " ||
-                    lines[i - 1] == " enter the subid number:" || lines[i - 1] == " Enter 1 or 2"))
-        continue;
+      if (i > 0 && IsQuestion(lines[i - 1])) continue;
       without_answers += lines[i] + "\n";
     }
     EXPECT_EQ(without_answers, t.out);
@@ -151,7 +136,7 @@ TEST(CommandLine, TheWorkingFolderOfThePrecipitationConverter) {
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_TRUE(work.Exists("raing/19950101_rag.tb0"));
   EXPECT_TRUE(work.Exists("pcp_station_location.xyz"));
-  EXPECT_TRUE(Snapshot(elsewhere.path()).empty());
+  EXPECT_TRUE(ts::FilesBelow(elsewhere.path()).empty());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -214,17 +216,17 @@ TEST(DrawShed, ThePictureOfTheTestBasin) {
     for (const Element* p : ByClass(*svg, cls))
       for (const Arrow& a : Arrows(p->attrs.at("d"))) arrows.push_back(a);
   ASSERT_EQ(arrows.size(), rows.size() - 1);  // none from the outlet grid
+  // Each grid but the outlet has an arrow from its centre to the centre of its downstream grid.
   for (std::size_t n = 1; n < rows.size(); ++n) {
     SCOPED_TRACE(n);
-    const Arrow& a = arrows[n - 1];
-    bool found = false;  // the arrows of one path come in grid order; find the one from grid n
-    for (const Arrow& b : arrows)
-      if (std::abs(b.x1 - centre[static_cast<int>(n)].first) < 0.01 &&
-          std::abs(b.y1 - centre[static_cast<int>(n)].second) < 0.01) {
-        const auto to = centre[rows[n - 1].next];
-        found = found || (std::abs(b.x2 - to.first) < 0.01 && std::abs(b.y2 - to.second) < 0.01);
-      }
-    EXPECT_TRUE(found) << "no arrow from grid " << n << " to grid " << rows[n - 1].next << " (" << a.x1 << ")";
+    const auto from = centre[static_cast<int>(n)];
+    const auto to = centre[rows[n - 1].next];
+    const bool found = std::any_of(arrows.begin(), arrows.end(), [&](const Arrow& a) {
+      return std::abs(a.x1 - from.first) < 0.01 && std::abs(a.y1 - from.second) < 0.01 &&
+             std::abs(a.x2 - to.first) < 0.01 && std::abs(a.y2 - to.second) < 0.01;
+    });
+    EXPECT_TRUE(found) << "no arrow from grid " << n << " (" << from.first << ", " << from.second << ") to grid "
+                       << rows[n - 1].next << " (" << to.first << ", " << to.second << ")";
   }
   EXPECT_EQ(ByClass(*svg, "outlet").size(), 1u);
 

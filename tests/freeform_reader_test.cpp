@@ -3,14 +3,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <random>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/freeform.h"
 #include "test_support.h"

@@ -32,18 +32,11 @@ void Inputs(const ts::TempFolder& dir) {
   dir.Write("basin/localGeoData.txt", subbasins);
 }
 
+// The year files (.tb0) of a raing folder by name, without the .part file a killed run may leave.
 std::map<std::string, std::string> YearFiles(const fs::path& raing) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(raing))
-    if (e.path().extension() == ".tb0") files[e.path().filename().string()] = ts::ReadFile(e.path());
+  std::map<std::string, std::string> files = ts::FilesBelow(raing);
+  std::erase_if(files, [](const auto& file) { return !file.first.ends_with(".tb0"); });
   return files;
-}
-
-bool AnyPart(const fs::path& folder) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".part") return true;
-  return false;
 }
 
 TEST(KilledRun, YearFilesAreAsBeforeOrComplete) {
@@ -62,7 +55,7 @@ TEST(KilledRun, YearFilesAreAsBeforeOrComplete) {
   bool caught = false;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (run.Running() && std::chrono::steady_clock::now() < give_up) {
-    if (AnyPart(dir / "raing")) {
+    if (!ts::PartFiles(dir / "raing").empty()) {
       run.Kill();
       caught = true;
       break;

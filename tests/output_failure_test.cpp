@@ -17,14 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using plat::testing::IoStep;
 
-// Every file under the folder whose name ends in ".part": what an unfinished result leaves.
-std::vector<std::string> PartFiles(const fs::path& root) {
-  std::vector<std::string> parts;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.path().extension() == ".part") parts.push_back(e.path().string());
-  return parts;
-}
-
 struct Output {
   const char* name;  // as the program names it
   const char* rel;   // in the working folder
@@ -58,7 +50,7 @@ TEST(OutputFailures, EveryOutputOfTheBasinConverter) {
       if (o.result) {
         EXPECT_EQ(dir.Read(o.rel), "from an earlier run\n");
       }
-      EXPECT_EQ(PartFiles(dir.path()), std::vector<std::string>{});
+      EXPECT_EQ(ts::PartFiles(dir.path()), std::vector<std::string>{});
     }
   }
 }
@@ -96,7 +88,7 @@ TEST(OutputFailures, EveryOutputOfThePrecipitationConverter) {
       if (o.result) {
         EXPECT_EQ(dir.Read(o.rel), "from an earlier run\n");
       }
-      EXPECT_EQ(PartFiles(dir.path()), std::vector<std::string>{});
+      EXPECT_EQ(ts::PartFiles(dir.path()), std::vector<std::string>{});
     }
   }
 }
@@ -112,7 +104,7 @@ TEST(OutputFailures, AStationFileIsNotLeftTruncatedWhenTheTraceCannotBeCreated) 
   ASSERT_FALSE(stop.lines.empty());
   EXPECT_EQ(stop.lines[0].rfind("cannot create fort.555: ", 0), 0u) << stop.lines[0];
   EXPECT_EQ(dir.Read("pcp_station_location.xyz"), "from an earlier run\n");
-  EXPECT_EQ(PartFiles(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(ts::PartFiles(dir.path()), std::vector<std::string>{});
 }
 
 TEST(OutputFailures, AnUnreadableInputStopsNamingIt) {

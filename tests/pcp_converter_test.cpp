@@ -696,10 +696,7 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
     ts::ConsoleCapture console;
     pcp::PcpRun run;
     pcp::Convert(run);
-    std::vector<std::string> warnings;
-    for (const std::string& line : console.lines())
-      if (line.starts_with("Warning: ")) warnings.push_back(line);
-    EXPECT_EQ(warnings, c.warnings);
+    EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
     EXPECT_TRUE(ws.dir.Exists("raing/19950101_rag.tb0"));
   }
 }

@@ -14,17 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file below the folder and its bytes, but the time stamp of the watershed table.
-std::map<std::string, std::string> Outputs(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = ts::ReadFile(e.path());
-  std::string& table = files["basin/new_GeoData.txt"];
-  const std::size_t at = table.find(":Created");
-  if (at != std::string::npos) table.erase(at, table.find('\n', at) - at);
-  return files;
-}
-
 // A basin with two outlets: the test table of two outlets, three land classes kept as they are.
 void TwoOutlets(const ts::TempFolder& dir) {
   dir.CopyFixture("bsn_two_outlets");
@@ -53,11 +42,11 @@ TEST(Traces, NoTraceGivesEveryOtherFileAndLineUnchanged) {
     ASSERT_EQ(a.exit_code, 0) << a.out;
     ASSERT_EQ(b.exit_code, 0) << b.out;
     EXPECT_EQ(b.out, a.out);
-    std::map<std::string, std::string> traced = Outputs(with.path());
+    std::map<std::string, std::string> traced = ts::WithoutCreatedStamp(ts::FilesBelow(with.path()));
     ASSERT_EQ(traced.count("basin/junk_GeoData.txt"), 1u);
     EXPECT_FALSE(traced["basin/junk_GeoData.txt"].empty());
     traced.erase("basin/junk_GeoData.txt");
-    EXPECT_EQ(Outputs(without.path()), traced);
+    EXPECT_EQ(ts::WithoutCreatedStamp(ts::FilesBelow(without.path())), traced);
   }
 }
 
@@ -71,9 +60,7 @@ TEST(Traces, AHugeSearchTraceIsAnnouncedOnce) {
     bsn::BasinRun run;
     run.trace_warning_lines = limit;
     bsn::Convert(run);
-    std::vector<std::string> warnings;
-    for (const std::string& line : console.lines())
-      if (line.starts_with("Warning: ")) warnings.push_back(line);
+    const std::vector<std::string> warnings = ts::LinesStartingWith(console.lines(), "Warning: ");
     // Seven subbasins in the basin: 28 candidate lines and three lines each.
     if (limit == 10) {
       EXPECT_EQ(warnings, std::vector<std::string>{"Warning: basin\\junk_GeoData.txt, a trace, will hold about 49 "
@@ -119,11 +106,11 @@ TEST(Traces, PcpNoTraceGivesEveryOtherFileAndLineUnchanged) {
     ASSERT_EQ(a.exit_code, 0) << a.out;
     ASSERT_EQ(b.exit_code, 0) << b.out;
     EXPECT_EQ(b.out, a.out);
-    std::map<std::string, std::string> traced = Outputs(with.path());
+    std::map<std::string, std::string> traced = ts::FilesBelow(with.path());
     ASSERT_EQ(traced.count("fort.555"), 1u);
     EXPECT_FALSE(traced["fort.555"].empty());
     traced.erase("fort.555");
-    const std::map<std::string, std::string> untraced = Outputs(without.path());
+    const std::map<std::string, std::string> untraced = ts::FilesBelow(without.path());
     EXPECT_EQ(untraced, traced);
     EXPECT_EQ(untraced.count("raing/19960101_rag.tb0"), 1u);
   }
@@ -139,9 +126,8 @@ TEST(Traces, AHugeComparisonTraceIsAnnouncedOnce) {
     pcp::PcpRun run;
     run.trace_warning_lines = limit;
     pcp::Convert(run);
-    std::vector<std::string> warnings;
-    for (const std::string& line : console.lines())
-      if (line.starts_with("Warning: fort.555")) warnings.push_back(line);  // the example warns of its dates too
+    // The example warns of its dates too.
+    const std::vector<std::string> warnings = ts::LinesStartingWith(console.lines(), "Warning: fort.555");
     if (limit == 69) {
       EXPECT_EQ(warnings, std::vector<std::string>{
                               "Warning: fort.555, a trace, will hold about 70 lines (2 kB); --no-trace leaves it out"});

@@ -94,16 +94,22 @@ endif()
 # 4. The installed programs on a copy of the installed example folder.
 set(run_dir ${WORK}/small-basin)
 file(COPY ${prefix}/${DOCDIR}/examples/small-basin DESTINATION ${WORK})
-execute_process(COMMAND ${EMULATOR} ${prefix}/${BINDIR}/make_MOLA_bsn${EXE} WORKING_DIRECTORY ${run_dir}
-                INPUT_FILE ${run_dir}/answers.txt RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0 OR NOT out MATCHES "Normal ending")
-  fail("the installed make_MOLA_bsn on the installed example (${status}):\n${out}")
-endif()
-execute_process(COMMAND ${EMULATOR} ${prefix}/${BINDIR}/MOLA_QX_P${EXE} WORKING_DIRECTORY ${run_dir}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0 OR NOT out MATCHES "MolaQX_pcp normal ending")
-  fail("the installed MOLA_QX_P on the installed example (${status}):\n${out}")
-endif()
+
+# Runs an installed program in the example folder, its input the file a third argument names
+# (if given): it must end with status 0 and a console that holds `ending`.
+function(run_installed program ending)
+  set(input)
+  if(ARGC GREATER 2)
+    set(input INPUT_FILE ${ARGV2})
+  endif()
+  execute_process(COMMAND ${EMULATOR} ${prefix}/${BINDIR}/${program}${EXE} WORKING_DIRECTORY ${run_dir}
+                  ${input} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0 OR NOT out MATCHES "${ending}")
+    fail("the installed ${program} on the installed example (${status}):\n${out}")
+  endif()
+endfunction()
+run_installed(make_MOLA_bsn "Normal ending" ${run_dir}/answers.txt)
+run_installed(MOLA_QX_P "MolaQX_pcp normal ending")
 
 # 5. The host reads what they wrote.
 function(read_converted shed rag expect_status expect_out expect_err)

@@ -1,7 +1,6 @@
 #include "run_process.h"
 
 #include <fstream>
-#include <sstream>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -19,6 +18,8 @@
 #include <cstring>
 #endif
 
+#include "test_support.h"
+
 namespace ts {
 
 namespace fs = std::filesystem;
@@ -27,19 +28,6 @@ namespace {
 
 constexpr const char* kInput = ".stdin.txt";
 constexpr const char* kOutput = ".stdout.txt";
-
-// The output as the tests' texts write it: the console of a Windows program ends its lines
-// with CR LF.
-std::string SlurpWithLf(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  std::string text = s.str(), lf;
-  lf.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
-  return lf;
-}
 
 #ifdef _WIN32
 // One argument of a command line, quoted the way the C runtime splits it again.
@@ -183,7 +171,7 @@ RunResult StartedProgram::Wait() {
 #endif
     ended_ = true;
   }
-  RunResult result{exit_code_, start_error_.empty() ? SlurpWithLf(dir_ / kOutput) : start_error_};
+  RunResult result{exit_code_, start_error_.empty() ? WithLf(ReadFile(dir_ / kOutput)) : start_error_};
   std::error_code ec;
   fs::remove(dir_ / kInput, ec);
   fs::remove(dir_ / kOutput, ec);

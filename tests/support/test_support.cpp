@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -141,6 +138,44 @@ std::string ReadFile(const fs::path& p) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
+}
+
+std::set<std::string> FileNamesBelow(const fs::path& root) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) names.insert(fs::relative(e.path(), root).generic_string());
+  return names;
+}
+
+std::map<std::string, std::string> FilesBelow(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : FileNamesBelow(root)) files[name] = ReadFile(root / fs::path(name));
+  return files;
+}
+
+std::map<std::string, std::string> WithoutCreatedStamp(std::map<std::string, std::string> files) {
+  const auto table = files.find("basin/new_GeoData.txt");
+  if (table != files.end()) {
+    std::string& text = table->second;
+    const std::size_t at = text.find(":Created");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+  }
+  return files;
+}
+
+std::vector<std::string> PartFiles(const fs::path& root) {
+  std::vector<std::string> parts;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".part") parts.push_back(it->path().string());
+  return parts;
+}
+
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, std::string_view prefix) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines)
+    if (line.starts_with(prefix)) found.push_back(line);
+  return found;
 }
 
 std::string ReviewedCopyName(std::string_view written) {

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -124,6 +126,18 @@ std::vector<std::string> Texts(const plat::Array1<T>& a) {
   return v;
 }
 std::string ReadFile(const fs::path& p);
+// The names of the regular files below `root`, relative to it, with '/'.
+std::set<std::string> FileNamesBelow(const fs::path& root);
+// The regular files below `root` by their names (as FileNamesBelow gives them) with their bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& root);
+// The files without the ":Created" line of basin/new_GeoData.txt, the local time of the run
+// (its line end stays), so that the files of two runs compare equal.
+std::map<std::string, std::string> WithoutCreatedStamp(std::map<std::string, std::string> files);
+// The files below `root` whose names end in ".part": what an unfinished result leaves. Safe
+// on a folder a running program writes in: an entry that goes while listed ends the listing.
+std::vector<std::string> PartFiles(const fs::path& root);
+// The lines that start with `prefix`, in their order.
+std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, std::string_view prefix);
 // The name of the reviewed copy of a file a run writes (`written`, relative to the working
 // folder, with '/'): the written name, but basin/qxo_attribute_list.new for the attribute
 // list basin/qxo_spec.new.
