@@ -16,6 +16,16 @@ inline std::string_view AsText(const uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
+// An input of a script line and a text: the script is the first line's first 64 characters,
+// the text everything after that line. False when the input has no line end.
+inline bool SplitScript(std::string_view input, std::string_view& script, std::string_view& text) {
+  const std::size_t nl = input.find('\n');
+  if (nl == std::string_view::npos) return false;
+  script = input.substr(0, nl < 64 ? nl : 64);
+  text = input.substr(nl + 1);
+  return true;
+}
+
 // A folder under the system temp folder, created on first use and removed when the process
 // exits normally; it is made the working folder of the program layer.
 const std::filesystem::path& WorkFolder();

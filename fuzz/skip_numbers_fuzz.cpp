@@ -75,11 +75,8 @@ std::string Play(std::string_view text, std::string_view counts, bool refuse, bo
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string_view input = fz::AsText(data, size);
-  const std::size_t nl = input.find('\n');
-  if (nl == std::string_view::npos) return 0;
-  const std::string_view script = input.substr(0, std::min<std::size_t>(nl, 64));
-  const std::string_view text = input.substr(nl + 1);
+  std::string_view script, text;
+  if (!fz::SplitScript(fz::AsText(data, size), script, text)) return 0;
   std::string counts;
   for (char c : script)
     if (CountOf(c) > 0) counts += c;
