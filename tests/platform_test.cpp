@@ -238,6 +238,20 @@ TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {
     EXPECT_EQ(v, 5);
     plat::Pause("again");  // end of input: returns
   }
+  {
+    // A given answer is shown after its question; one that does not read stops as a typed one.
+    ts::ConsoleCapture con("");
+    plat::Answers answers;
+    answers.Give("Enter 1 or 2", "2");
+    answers.Give("enter the subid number:", "x7");
+    int32_t option = 0, id = 0;
+    answers.Ask("Enter 1 or 2", option);
+    EXPECT_EQ(option, 2);
+    EXPECT_EQ(con.output(), " Enter 1 or 2\n2\n");
+    plat::StopRequest stop = ts::ExpectStop([&] { answers.Ask("enter the subid number:", id); });
+    EXPECT_NE(stop.all().find("\"x7\" is not an integer"), std::string::npos) << stop.all();
+    EXPECT_NE(stop.all().find("no valid reply to \"enter the subid number:\""), std::string::npos) << stop.all();
+  }
 }
 
 namespace {

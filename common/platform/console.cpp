@@ -65,10 +65,10 @@ void SayText(std::string_view text) { ConsoleOut() << text << '\n'; }
 
 void Warn(std::string_view text) { ConsoleOut() << "Warning: " << text << '\n'; }
 
-void StopNoReply(std::string_view question, ReadStatus status) {
+void StopNoReply(std::string_view question, ReadStatus status, const FreeReader& from) {
   const std::string q(TrimRight(question));
-  if (status == ReadStatus::End) throw Error(Fault::Reply, "no reply to \"" + q + "\": standard input ended");
-  Error e = ConsoleIn().error();
+  if (status == ReadStatus::End) throw Error(Fault::Reply, "no reply to \"" + q + "\": " + from.name() + " ended");
+  Error e = from.error();
   e.kind = Fault::Reply;
   throw e.Note("no valid reply to \"" + q + "\"");
 }

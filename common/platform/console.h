@@ -34,9 +34,9 @@ void SayText(std::string_view text);
 // should know. A warning never changes what the run writes to its files.
 void Warn(std::string_view text);
 
-// Throws the Error of a question that got no usable reply: standard input ended, or the
-// reply did not read as the value asked for.
-[[noreturn]] void StopNoReply(std::string_view question, ReadStatus status);
+// Throws the Error of a question that got no usable reply from `from` (standard input, or
+// an answer given beforehand): its text ended, or the reply did not read as the value asked for.
+[[noreturn]] void StopNoReply(std::string_view question, ReadStatus status, const FreeReader& from);
 
 // Writes the prompt as a free-form line, flushes, and reads the values free-form from the next
 // typed line(s). An empty line is not a reply. When standard input ends, or the reply does not
@@ -46,7 +46,7 @@ void Ask(std::string_view prompt, T&... values) {
   Say(prompt);
   ConsoleOut().flush();
   ReadStatus s = ConsoleIn().TryRead(values...);
-  if (s != ReadStatus::Ok) StopNoReply(prompt, s);
+  if (s != ReadStatus::Ok) StopNoReply(prompt, s, ConsoleIn());
 }
 
 // Before a trace file is written: when it will hold more than `line_limit` lines, or more bytes
@@ -77,7 +77,8 @@ class Answers {
     SayText(*reply);
     FreeReader given;
     given.AttachText(*reply, "the command line");
-    if (given.TryRead(values...) != ReadStatus::Ok) throw Error(given.error()).Note("no valid reply to \"" + std::string(prompt) + "\"");
+    const ReadStatus s = given.TryRead(values...);
+    if (s != ReadStatus::Ok) StopNoReply(prompt, s, given);
   }
 
  private:
