@@ -50,20 +50,6 @@ std::string Shown(std::string_view v) {
          std::string(v.substr(0, 24));
 }
 
-void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace);
-
-// Runs the script on the reader and returns a trace of everything it saw. A line that the
-// reader refuses (a carriage return inside it) ends the script, as it ends a run.
-std::string Play(plat::FreeReader& r, std::string_view script) {
-  std::string trace;
-  try {
-    PlayScript(r, script, trace);
-  } catch (const plat::Error& e) {
-    trace += "stopped at line " + std::to_string(e.line) + ": " + e.expected + "\n";
-  }
-  return trace;
-}
-
 void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace) {
   int64_t last_line = r.line_number();
   bool peeked = false;
@@ -157,6 +143,18 @@ void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace
     }
     if (!progress) break;
   }
+}
+
+// Runs the script on the reader and returns a trace of everything it saw. A line that the
+// reader refuses (a carriage return inside it) ends the script, as it ends a run.
+std::string Play(plat::FreeReader& r, std::string_view script) {
+  std::string trace;
+  try {
+    PlayScript(r, script, trace);
+  } catch (const plat::Error& e) {
+    trace += "stopped at line " + std::to_string(e.line) + ": " + e.expected + "\n";
+  }
+  return trace;
 }
 
 }  // namespace
