@@ -1,4 +1,4 @@
-// The command line of both programs, as built: --help and --version touch nothing, a working
+// The command line of the programs, as built: --help and --version touch nothing, a working
 // folder can be named, the options answer make_MOLA_bsn's questions as typed answers would,
 // and a wrong command line ends with status 2 before any file is opened.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@ const Program kPrograms[] = {
      "make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model"},
     {"MOLA_QX_P", MOLA_QX_P_EXE,
      "MOLA_QX_P: turns the daily precipitation table of a MOLA model into one rain-gauge file per year"},
+    {"draw_shed", DRAW_SHED_EXE, "draw_shed: draws the grid network of a watershed table as an SVG picture"},
 };
 
 TEST(CommandLine, HelpAndVersionTouchNothing) {
@@ -59,6 +60,7 @@ TEST(CommandLine, AWrongCommandLineEndsWithStatusTwoBeforeAnyFile) {
       {kPrograms[0], {"no such folder"}, "make_MOLA_bsn: the working folder \"no such folder\" does not exist"},
       {kPrograms[1], {"--wetland", "1"}, "MOLA_QX_P: The following argument was not expected: --wetland"},
       {kPrograms[1], {"no such folder"}, "MOLA_QX_P: the working folder \"no such folder\" does not exist"},
+      {kPrograms[2], {"--color", "depth"}, "draw_shed: --color: \"depth\" is none of elevation, area, slope, class:N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);

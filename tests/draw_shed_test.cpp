@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "mola_version.h"
 #include "platform/native_file.h"
 #include "test_support.h"
 
@@ -191,8 +190,9 @@ std::vector<Row> TableRows(const std::string& table) {
 const fs::path kTable = fs::path(FIXTURES_DIR) / "bsn_golden_expected/basin/new_GeoData.txt";
 
 TEST(DrawShed, ThePictureOfTheTestBasin) {
+  const std::string table = ts::ReadFile(kTable);
   ts::TempFolder dir;
-  dir.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+  dir.Write("basin/new_GeoData.txt", table);
   const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   XmlReader xml(dir.Read("basin/new_GeoData.svg"));
@@ -200,7 +200,7 @@ TEST(DrawShed, ThePictureOfTheTestBasin) {
   ASSERT_TRUE(svg) << xml.error();
   EXPECT_EQ(svg->name, "svg");
 
-  const std::vector<Row> rows = TableRows(ts::ReadFile(kTable));
+  const std::vector<Row> rows = TableRows(table);
   ASSERT_EQ(rows.size(), 8u);
   const auto cells = ByClass(*svg, "grid");
   ASSERT_EQ(cells.size(), rows.size());
@@ -257,11 +257,6 @@ TEST(DrawShed, AFileNamedOnTheCommandLineAndAnotherAttribute) {
   EXPECT_NE(ByClass(*svg, "title")[0]->text.find("shed & co.txt: 8 grids"), std::string::npos);
   EXPECT_NE(ByClass(*svg, "title")[0]->text.find("class 3"), std::string::npos);
   EXPECT_FALSE(dir.Exists("tables/shed & co.svg"));
-
-  const ts::RunResult v = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"--version"});
-  EXPECT_EQ(v.out, std::string("draw_shed ") + mola::kVersion + "\n");
-  const ts::RunResult bad = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"--color", "depth"});
-  EXPECT_EQ(bad.exit_code, 2);
 }
 
 // Grid numbers from 100,000 on do not fit their 5 columns and are written as asterisks: the grid

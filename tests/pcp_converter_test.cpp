@@ -552,9 +552,7 @@ TEST(PcpFailures, AFaultInTheSubbasinListIsReportedAfterTheTable) {
   const auto count_line = std::find(good.begin(), good.end(), " # subwatersheds = 2");
   ASSERT_NE(count_line, good.end());
   EXPECT_EQ(console_lines, std::vector<std::string>(good.begin(), count_line + 1));
-  EXPECT_GT(std::count_if(console_lines.begin(), console_lines.end(),
-                          [](const std::string& l) { return l.starts_with(" Reading"); }),
-            1);
+  EXPECT_GT(ts::LinesStartingWith(console_lines, " Reading").size(), 1u);
 }
 
 TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {

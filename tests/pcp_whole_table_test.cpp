@@ -170,8 +170,6 @@ TEST(PcpWholeTable, TheKeptColumnsGiveTheFilesOfTheWholeTable) {
     const Table table = Generate(shape.seed, shape.ng, shape.rows, shape.nsb);
     const Outputs want = WholeTable(table.pobs, table.subbasins);
     ts::TempFolder dir;
-    dir.MakeDir("data");
-    dir.MakeDir("basin");
     dir.MakeDir("raing");
     dir.Write("data/Pobs.txt", table.pobs);
     dir.Write("basin/localGeoData.txt", table.subbasins);

@@ -14,6 +14,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs the program on two copies of a working folder, with and without --no-trace: both end
+// normally with the same console, and the files are the same but for the trace (not empty),
+// the files' creation stamps aside. Returns the files of the run without the trace.
+std::map<std::string, std::string> ExpectOnlyTheTraceLeftOut(const std::string& exe,
+                                                             void (*inputs)(const ts::TempFolder&),
+                                                             const std::string& answers, const std::string& trace) {
+  ts::TempFolder with, without;
+  inputs(with);
+  inputs(without);
+  const ts::RunResult a = ts::RunProgram(exe, with.path(), answers);
+  const ts::RunResult b = ts::RunProgram(exe, without.path(), answers, {"--no-trace"});
+  EXPECT_EQ(a.exit_code, 0) << a.out;
+  EXPECT_EQ(b.exit_code, 0) << b.out;
+  EXPECT_EQ(b.out, a.out);
+  std::map<std::string, std::string> traced = ts::WithoutCreatedStamp(ts::FilesBelow(with.path()));
+  EXPECT_EQ(traced.count(trace), 1u);
+  EXPECT_FALSE(traced[trace].empty());
+  traced.erase(trace);
+  std::map<std::string, std::string> untraced = ts::WithoutCreatedStamp(ts::FilesBelow(without.path()));
+  EXPECT_EQ(untraced, traced);
+  return untraced;
+}
+
 // A basin with two outlets: the test table of two outlets, three land classes kept as they are.
 void TwoOutlets(const ts::TempFolder& dir) {
   dir.CopyFixture("bsn_two_outlets");
@@ -34,19 +57,7 @@ TEST(Traces, NoTraceGivesEveryOtherFileAndLineUnchanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ts::TempFolder with, without;
-    c.inputs(with);
-    c.inputs(without);
-    const ts::RunResult a = ts::RunProgram(MAKE_MOLA_BSN_EXE, with.path(), c.answers);
-    const ts::RunResult b = ts::RunProgram(MAKE_MOLA_BSN_EXE, without.path(), c.answers, {"--no-trace"});
-    ASSERT_EQ(a.exit_code, 0) << a.out;
-    ASSERT_EQ(b.exit_code, 0) << b.out;
-    EXPECT_EQ(b.out, a.out);
-    std::map<std::string, std::string> traced = ts::WithoutCreatedStamp(ts::FilesBelow(with.path()));
-    ASSERT_EQ(traced.count("basin/junk_GeoData.txt"), 1u);
-    EXPECT_FALSE(traced["basin/junk_GeoData.txt"].empty());
-    traced.erase("basin/junk_GeoData.txt");
-    EXPECT_EQ(ts::WithoutCreatedStamp(ts::FilesBelow(without.path())), traced);
+    ExpectOnlyTheTraceLeftOut(MAKE_MOLA_BSN_EXE, c.inputs, c.answers, "basin/junk_GeoData.txt");
   }
 }
 
@@ -74,8 +85,6 @@ TEST(Traces, AHugeSearchTraceIsAnnouncedOnce) {
 // MOLA_QX_P working folders: the example's table and the subbasin list its basin run writes,
 // and the same with a name repeated on both sides (two columns 101, subbasin 101 twice).
 void PcpExample(const ts::TempFolder& dir) {
-  dir.MakeDir("data");
-  dir.MakeDir("basin");
   dir.MakeDir("raing");
   dir.Write("data/Pobs.txt", ts::ReadFile(fs::path(EXAMPLES_DIR) / "small-basin/data/Pobs.txt"));
   dir.Write("basin/localGeoData.txt",
@@ -98,20 +107,7 @@ TEST(Traces, PcpNoTraceGivesEveryOtherFileAndLineUnchanged) {
   } cases[] = {{"the example", PcpExample}, {"repeated names", PcpRepeatedNames}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ts::TempFolder with, without;
-    c.inputs(with);
-    c.inputs(without);
-    const ts::RunResult a = ts::RunProgram(MOLA_QX_P_EXE, with.path());
-    const ts::RunResult b = ts::RunProgram(MOLA_QX_P_EXE, without.path(), "", {"--no-trace"});
-    ASSERT_EQ(a.exit_code, 0) << a.out;
-    ASSERT_EQ(b.exit_code, 0) << b.out;
-    EXPECT_EQ(b.out, a.out);
-    std::map<std::string, std::string> traced = ts::FilesBelow(with.path());
-    ASSERT_EQ(traced.count("fort.555"), 1u);
-    EXPECT_FALSE(traced["fort.555"].empty());
-    traced.erase("fort.555");
-    const std::map<std::string, std::string> untraced = ts::FilesBelow(without.path());
-    EXPECT_EQ(untraced, traced);
+    const std::map<std::string, std::string> untraced = ExpectOnlyTheTraceLeftOut(MOLA_QX_P_EXE, c.inputs, "", "fort.555");
     EXPECT_EQ(untraced.count("raing/19960101_rag.tb0"), 1u);
   }
 }
