@@ -7,7 +7,6 @@
 //   build/bench/bench/bsn_subset_bench --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -17,9 +16,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/paths.h"
+#include "bench_folder.h"
 #include "bsn_stages.h"
+#include "platform/console.h"
 
 namespace {
 
@@ -92,31 +91,17 @@ void WriteGeoDataTable(std::FILE* out, int32_t rows) {
   std::fwrite(t.data(), 1, t.size(), out);
 }
 
-fs::path generated;  // removed when the process ends
-
-// The working folder, generated once per process.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("mola-bsn-bench-" + std::to_string(::getpid()));
-    fs::create_directories(f / "data");
-    fs::create_directories(f / "debug");
-    fs::create_directories(f / "basin");
-    std::FILE* out = std::fopen((f / "data" / "GeoData.txt").c_str(), "wb");
-    WriteGeoDataTable(out, kRows);
-    std::fclose(out);
-    plat::SetWorkingFolder(f);
-    generated = f;
-    return f;
-  }();
-  return folder;
+// The working folder's files.
+void Fill(const fs::path& f) {
+  fs::create_directories(f / "data");
+  fs::create_directories(f / "debug");
+  fs::create_directories(f / "basin");
+  std::FILE* out = std::fopen((f / "data" / "GeoData.txt").c_str(), "wb");
+  WriteGeoDataTable(out, kRows);
+  std::fclose(out);
 }
 
-struct RemoveFolder {
-  ~RemoveFolder() {
-    std::error_code ec;
-    if (!generated.empty()) fs::remove_all(generated, ec);
-  }
-};
+const fs::path& Folder() { return bench::GeneratedFolder("mola-bsn-bench", Fill); }
 
 double PeakMegabytes() {
   rusage u{};
@@ -201,11 +186,4 @@ BENCHMARK(BM_MarkInBasin)->RangeMultiplier(2)->Range(16384, 131072)->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  RemoveFolder cleanup;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

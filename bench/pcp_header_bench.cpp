@@ -6,7 +6,6 @@
 //
 //   build/bench/bench/pcp_header_bench
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "bench_folder.h"
 #include "platform/console.h"
-#include "platform/paths.h"
 #include "pcp_stages.h"
 
 namespace {
@@ -32,43 +31,29 @@ std::string Name(int32_t i) {
   return b;
 }
 
-fs::path generated;  // removed when the process ends
-
-// The working folder, generated once per process.
-const fs::path& Folder() {
-  static const fs::path folder = [] {
-    fs::path f = fs::temp_directory_path() / ("mola-pcp-header-bench-" + std::to_string(::getpid()));
-    fs::create_directories(f / "data");
-    fs::create_directories(f / "basin");
-    std::string header = "DATE";
-    std::string row;
-    for (int32_t i = 1; i <= kColumns; ++i) {
-      header += '\t' + Name(i);
-      row += "\t0.5";
-    }
-    std::FILE* pobs = std::fopen((f / "data" / "Pobs.txt").c_str(), "wb");
-    std::fprintf(pobs, "%s\n1990-01-01%s\n1990-01-02%s\n1990-01-03%s\n", header.c_str(), row.c_str(), row.c_str(),
-                 row.c_str());
-    std::fclose(pobs);
-    std::FILE* list = std::fopen((f / "basin" / "localGeoData.txt").c_str(), "wb");
-    for (int32_t k = 0; k < kSubbasins; ++k) {
-      const std::string name = k < kGauges ? Name(1 + k * (kColumns / kGauges)) : "NO" + std::to_string(k);
-      std::fprintf(list, "%s -9999 2500000. %.5f %.5f\n", name.c_str(), -110.0 + 0.01 * k, 49.0 + 0.005 * k);
-    }
-    std::fclose(list);
-    plat::SetWorkingFolder(f);
-    generated = f;
-    return f;
-  }();
-  return folder;
+// The working folder's files.
+void Fill(const fs::path& f) {
+  fs::create_directories(f / "data");
+  fs::create_directories(f / "basin");
+  std::string header = "DATE";
+  std::string row;
+  for (int32_t i = 1; i <= kColumns; ++i) {
+    header += '\t' + Name(i);
+    row += "\t0.5";
+  }
+  std::FILE* pobs = std::fopen((f / "data" / "Pobs.txt").c_str(), "wb");
+  std::fprintf(pobs, "%s\n1990-01-01%s\n1990-01-02%s\n1990-01-03%s\n", header.c_str(), row.c_str(), row.c_str(),
+               row.c_str());
+  std::fclose(pobs);
+  std::FILE* list = std::fopen((f / "basin" / "localGeoData.txt").c_str(), "wb");
+  for (int32_t k = 0; k < kSubbasins; ++k) {
+    const std::string name = k < kGauges ? Name(1 + k * (kColumns / kGauges)) : "NO" + std::to_string(k);
+    std::fprintf(list, "%s -9999 2500000. %.5f %.5f\n", name.c_str(), -110.0 + 0.01 * k, 49.0 + 0.005 * k);
+  }
+  std::fclose(list);
 }
 
-struct RemoveFolder {
-  ~RemoveFolder() {
-    std::error_code ec;
-    if (!generated.empty()) fs::remove_all(generated, ec);
-  }
-} remove_folder;
+const fs::path& Folder() { return bench::GeneratedFolder("mola-pcp-header-bench", Fill); }
 
 void BM_ReadAndMatchHeader(benchmark::State& state) {
   Folder();
