@@ -36,6 +36,8 @@
 
 namespace plat {
 
+class MappedWindow;
+
 enum class ReadStatus { Ok = 0, End = -1, Error = 1 };
 
 // The status as an I/O status number: 0, negative at end of input, positive for an error.
@@ -105,6 +107,10 @@ class FreeReader {
   bool ReadLine(std::string_view& line);
   // The next physical line without taking it: the next read starts with it.
   bool PeekLine(std::string_view& line);
+  // Takes every line that is left, as ReadLine would one by one, and returns their number:
+  // a carriage return inside a line stops it with ReadLine's error. A file's blocks are
+  // counted whole, at the speed of a line count.
+  int64_t CountLines();
 
   // Free-form record reading, value by value.
   void BeginRecord();  // the next value starts at the beginning of a new line
@@ -162,6 +168,9 @@ class FreeReader {
   std::istream* stream_ = nullptr;
   std::unique_ptr<std::istringstream> text_;  // the text of AttachText
   std::vector<char> buf_;
+  std::unique_ptr<MappedWindow> map_;  // a large file is read through a window mapped onto it
+  const char* base_ = nullptr;         // the bytes in hand: buf_'s or the window's
+  uint64_t window_at_ = 0;             // the file offset of base_[0] in a mapped file
   std::size_t buf_pos_ = 0, buf_end_ = 0;
   bool file_eof_ = false;
   std::string stream_line_;
