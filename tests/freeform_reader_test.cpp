@@ -274,8 +274,8 @@ TEST(FreeReader, LongLinesAcrossBlocks) {
 TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
   const std::string row = "1995-01-01\t" + std::string(2000, '7') + "\n";
   std::string many_rows;
-  for (int i = 0; i < 3000; ++i) many_rows += row;  // some 6 MB: blocks and windows end inside rows
-  const std::string huge_line = std::string(9 << 20, '1');  // longer than a block and a mapped window
+  for (int i = 0; i < 3000; ++i) many_rows += row;  // some 6 MB: blocks end inside rows
+  const std::string huge_line = std::string(3 << 20, '1');  // longer than a block
   const struct {
     const char* name;
     std::string text;
@@ -324,7 +324,7 @@ TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
       };
       EXPECT_EQ(outcome(true), outcome(false)) << (peek ? "after a peek" : "");
     }
-    // The lines themselves, read through the blocks (or the moving window) of a large file.
+    // The lines themselves, read through the blocks of a large file.
     if (c.text.find('\r') == std::string::npos) {
       FreeReader r;
       r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);

@@ -15,7 +15,6 @@
 #endif
 
 #include "EF_ParseUtilities.h"
-#include "platform/mapped_file.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
 
@@ -27,10 +26,6 @@ namespace {
 // grows it.
 constexpr std::size_t kBlock = 1 << 20;
 constexpr std::size_t kSmallestBlock = 4096;
-// A file larger than a block is read through a mapped window of this size (where the system
-// maps files): no copy, and the memory it takes stays bounded.
-constexpr std::size_t kWindow = 8 << 20;
-constexpr char kNoBytes[1] = {};
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool EndsUnquoted(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
@@ -354,15 +349,9 @@ std::optional<Error> FreeReader::OpenAt(const std::filesystem::path& p, const st
   name_ = shown;
   // A block the size of the file, up to kBlock: small files cost a small buffer.
   const std::uintmax_t size = std::filesystem::file_size(p, ec);
-  if (!ec && size > kBlock) {
-    if (!map_) map_ = std::make_unique<MappedWindow>();
-    map_->Map(file_, size);
-  }
-  if (!map_ || !map_->mapped()) {
-    const std::size_t want =
-        ec ? kBlock : static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, std::max<std::uintmax_t>(size + 1, kSmallestBlock)));
-    if (buf_.size() < want) buf_.resize(want);
-  }
+  const std::size_t want =
+      ec ? kBlock : static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, std::max<std::uintmax_t>(size + 1, kSmallestBlock)));
+  if (buf_.size() < want) buf_.resize(want);
   Rewind();
   return std::nullopt;
 }
@@ -387,7 +376,6 @@ void FreeReader::AttachText(std::string_view text, std::string name, int64_t fir
 }
 
 void FreeReader::Close() {
-  if (map_) map_->Unmap();
   if (file_) std::fclose(file_);
   file_ = nullptr;
   stream_ = nullptr;
@@ -407,8 +395,6 @@ void FreeReader::Rewind() {
     text_->seekg(0);
   }
   buf_pos_ = buf_end_ = 0;
-  base_ = kNoBytes;
-  window_at_ = 0;
   file_eof_ = false;
   line_ = {};
   pos_ = 0;
@@ -434,7 +420,7 @@ bool FreeReader::FetchLine() {
   } else if (file_) {
     std::size_t scan = buf_pos_;
     for (;;) {
-      const char* base = base_;
+      const char* base = buf_.data();
       const void* nl = std::memchr(base + scan, '\n', buf_end_ - scan);
       if (nl) {
         const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(nl) - base);
@@ -469,32 +455,14 @@ bool FreeReader::FetchLine() {
 void FreeReader::FillBlock() {
   // Keep the partial line, then fill the rest of the block (growing it for a long line).
   const std::size_t kept = buf_end_ - buf_pos_;
-  std::size_t n = 0;
-  int code = 0;
+  if (buf_pos_ > 0) std::memmove(buf_.data(), buf_.data() + buf_pos_, kept);
+  buf_pos_ = 0;
+  buf_end_ = kept;
+  if (kept == buf_.size()) buf_.resize(std::max(buf_.size() * 2, kSmallestBlock));
   errno = 0;
-  if (map_ && map_->mapped()) {
-    // The window moves on to the partial line (and grows for a line longer than it).
-    const uint64_t from = window_at_ + buf_pos_;
-    std::size_t length = std::max(kWindow, 2 * kept);
-    const char* at = map_->View(from, length);
-    if (at == nullptr && from < map_->size()) {
-      code = errno != 0 ? errno : EIO;
-    } else {
-      base_ = at != nullptr ? at : kNoBytes;
-      window_at_ = from;
-      buf_pos_ = 0;
-      buf_end_ = kept;
-      n = length - kept;
-    }
-  } else {
-    if (buf_pos_ > 0) std::memmove(buf_.data(), buf_.data() + buf_pos_, kept);
-    buf_pos_ = 0;
-    buf_end_ = kept;
-    if (kept == buf_.size()) buf_.resize(std::max(buf_.size() * 2, kSmallestBlock));
-    base_ = buf_.data();
-    n = std::fread(buf_.data() + kept, 1, buf_.size() - kept, file_);
-    if (n == 0 && std::ferror(file_)) code = errno != 0 ? errno : EIO;
-  }
+  const std::size_t n = std::fread(buf_.data() + kept, 1, buf_.size() - kept, file_);
+  int code = 0;
+  if (n == 0 && std::ferror(file_)) code = errno != 0 ? errno : EIO;
   if (code == 0) code = InjectedFailure(name_, testing::IoStep::Read);
   if (code != 0) {
     const std::string where =
@@ -595,7 +563,7 @@ int64_t FreeReader::CountLines() {
   have_line_ = false;
   line_ = {};
   for (;;) {
-    const char* const base = base_;
+    const char* const base = buf_.data();
     // The whole lines of the block, up to its last line end.
     std::size_t last = buf_pos_ + PastLastLineEnd(base + buf_pos_, buf_end_ - buf_pos_);
     if (last == buf_pos_ && file_eof_) last = buf_end_;  // the last line, without a line end

@@ -36,8 +36,6 @@
 
 namespace plat {
 
-class MappedWindow;
-
 enum class ReadStatus { Ok = 0, End = -1, Error = 1 };
 
 // The status as an I/O status number: 0, negative at end of input, positive for an error.
@@ -168,9 +166,6 @@ class FreeReader {
   std::istream* stream_ = nullptr;
   std::unique_ptr<std::istringstream> text_;  // the text of AttachText
   std::vector<char> buf_;
-  std::unique_ptr<MappedWindow> map_;  // a large file is read through a window mapped onto it
-  const char* base_ = nullptr;         // the bytes in hand: buf_'s or the window's
-  uint64_t window_at_ = 0;             // the file offset of base_[0] in a mapped file
   std::size_t buf_pos_ = 0, buf_end_ = 0;
   bool file_eof_ = false;
   std::string stream_line_;
