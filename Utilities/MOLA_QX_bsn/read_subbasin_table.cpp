@@ -1,7 +1,6 @@
-// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table. The
-// outlets (receiving subid -9999) are noted while the rows are read.
-#include <algorithm>
-#include <cctype>
+// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table through
+// the column map of its header (subbasin_columns.cpp). The outlets (receiving subid -9999) are
+// noted while the rows are read.
 #include <string>
 #include <string_view>
 #include <vector>
