@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace plat {
 
@@ -102,8 +103,10 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the `count` last decimal digits of v (leading zeros included) before `end`.
-inline char* PutDigits(char* end, uint64_t v, int count) {
+// Writes the `count` last decimal digits of v (leading zeros included) before `end`. U is a
+// 32-bit type where v fits: its divisions by 100 are cheaper.
+template <class U>
+inline char* PutDigits(char* end, U v, int count) {
   for (; count >= 2; count -= 2) {
     const auto pair = static_cast<std::size_t>(v % 100) * 2;
     v /= 100;
@@ -115,7 +118,8 @@ inline char* PutDigits(char* end, uint64_t v, int count) {
 }
 
 // Writes the decimal digits of v (at least one) before `end`.
-inline char* PutNumber(char* end, uint64_t v) {
+template <class U>
+inline char* PutNumber(char* end, U v) {
   while (v >= 100) {
     const auto pair = static_cast<std::size_t>(v % 100) * 2;
     v /= 100;
@@ -124,32 +128,45 @@ inline char* PutNumber(char* end, uint64_t v) {
   }
   if (v >= 10) {
     end -= 2;
-    std::memcpy(end, kDigitPairs + v * 2, 2);
+    std::memcpy(end, kDigitPairs + static_cast<std::size_t>(v) * 2, 2);
   } else {
     *--end = static_cast<char>('0' + v);
   }
   return end;
 }
 
+// units / 10^D and units % 10^D, with a constant divisor (a multiplication, not a division).
+template <int D>
+inline void SplitUnits(uint64_t units, uint64_t& whole, uint64_t& fraction) {
+  whole = units / kPow10Int[D];
+  fraction = units % kPow10Int[D];
+}
+template <int... D>
+inline void SplitUnitsBy(int d, uint64_t units, uint64_t& whole, uint64_t& fraction, std::integer_sequence<int, D...>) {
+  ((d == D ? SplitUnits<D>(units, whole, fraction) : void()), ...);
+}
+
 // Fw.d of a finite value whose scaled magnitude is `units`, appended to out.
 void AppendFixed(std::string& out, bool negative, uint64_t units, int w, int d) {
-  // At most 20 digits, the point and the sign; the field's leading blanks go before them
-  // when the field fits in the buffer.
-  constexpr std::size_t kBuffer = 64;
+  // At most 20 digits, the point and the sign, right-aligned in blanks; a field of up to
+  // kBlanked characters is appended whole from the buffer.
+  constexpr std::size_t kBuffer = 64, kBlanked = 32;
   char buf[kBuffer];
   char* const end = buf + kBuffer;
-  const uint64_t whole = units / kPow10Int[d];
-  char* p = PutDigits(end, units % kPow10Int[d], d);
+  std::memset(end - kBlanked, ' ', kBlanked);
+  uint64_t whole = 0, fraction = 0;
+  SplitUnitsBy(d, units, whole, fraction, std::make_integer_sequence<int, kMaxIntegerDecimals + 1>());
+  char* p = d <= 9 ? PutDigits(end, static_cast<uint32_t>(fraction), d) : PutDigits(end, fraction, d);
   *--p = '.';
   const auto room = static_cast<std::size_t>(w);
   // A "0" before the point is written only where the width allows it.
-  if (whole != 0 || static_cast<std::size_t>(end - p) + (negative ? 2 : 1) <= room) p = PutNumber(p, whole);
+  if (whole != 0 || static_cast<std::size_t>(end - p) + (negative ? 2 : 1) <= room)
+    p = whole <= UINT32_MAX ? PutNumber(p, static_cast<uint32_t>(whole)) : PutNumber(p, whole);
   if (negative) *--p = '-';
   const auto len = static_cast<std::size_t>(end - p);
   if (len > room) {
     AppendStars(out, w);
-  } else if (room <= kBuffer) {
-    std::memset(end - room, ' ', room - len);
+  } else if (room <= kBlanked) {
     out.append(end - room, room);
   } else {
     AppendRight(out, p, len, w);
