@@ -27,6 +27,7 @@ struct BasinRun {
   plat::TableMemory memory;  // every table is sized through it
   plat::Answers answers;     // the replies to the run's questions: typed, or given as options
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
+  bool strict = false;       // every warning is a stop (--strict)
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
