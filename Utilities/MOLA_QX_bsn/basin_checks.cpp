@@ -277,8 +277,11 @@ void CheckDroppedClasses(const BasinRun& run, const std::vector<bool>& combined)
   }
   if (dropped.count == 0) return;
   const int32_t k = dropped.first;
-  Warn("basin\\class_combine.csv: old class " + std::to_string(k) + " (column " +
-       plat::Quoted(run.COLNAME(run.islc1 + k - 1).trimmed()) + " of data\\GeoData.txt) is combined into no new class " +
+  const int32_t column = run.islc1 + k - 1;
+  const std::string named = run.islc1 >= 1 && column <= run.ncol
+                                ? " (column " + plat::Quoted(run.COLNAME(column).trimmed()) + " of data\\GeoData.txt)"
+                                : std::string();
+  Warn("basin\\class_combine.csv: old class " + std::to_string(k) + named + " is combined into no new class " +
        InAll(dropped.count, "old class", "old classes") + ", though " + std::to_string(grids) +
        (grids == 1 ? " grid has" : " grids have") + (dropped.count == 1 ? " a share of it" : " a share of one") +
        "; that share is dropped, so the class fractions of those grids sum to less than 1");
