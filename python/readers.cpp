@@ -316,11 +316,16 @@ void ReadTb0Table(plat::FreeReader& in, Tb0Table& t) {
     const plat::ReadStatus first = columns > 0 ? in.Next(v) : plat::ReadStatus::End;
     if (first == plat::ReadStatus::End) break;
     if (first != plat::ReadStatus::Ok) in.StopOnError();
+    // A row is one line: a short row must not take the next line's values.
+    const int64_t row_line = in.line_number();
     t.values.push_back(v);
     for (int32_t c = 2; c <= columns; ++c) {
       in.Get(v);
       t.values.push_back(v);
     }
+    if (in.line_number() != row_line)
+      throw plat::Error(plat::Fault::Read, in.name(), row_line,
+                        "the row holds fewer values than the " + std::to_string(columns) + " columns");
     ++t.rows;
   }
 }

@@ -1,9 +1,9 @@
 #include "runs.h"
 
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <istream>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -23,8 +23,23 @@ namespace fs = std::filesystem;
 namespace {
 
 // The library keeps the working folder and the console for the whole process: one run at a
-// time. A second run while one is in progress is refused, not queued (BusyError).
-std::mutex run_mutex;
+// time. A second run while one is in progress is refused, not queued (BusyError), also one
+// started on the running thread itself (from the echo's sys.stdout).
+std::atomic<bool> running{false};
+
+class RunTurn {
+ public:
+  RunTurn() : taken_(!running.exchange(true)) {}
+  ~RunTurn() {
+    if (taken_) running.store(false);
+  }
+  RunTurn(const RunTurn&) = delete;
+  RunTurn& operator=(const RunTurn&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  bool taken_;
+};
 
 // The console of a run: kept line by line and, with echo, written to sys.stdout as each line ends.
 class ConsoleCapture : public std::streambuf {
@@ -120,8 +135,8 @@ std::string Shown(const py::object& value) {
 template <class Body>
 RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool strict, bool echo,
               const plat::StopTexts& texts, Body body) {
-  std::unique_lock lock(run_mutex, std::try_to_lock);
-  if (!lock.owns_lock())
+  const RunTurn turn;
+  if (!turn.taken())
     RaiseBusy("another run of make_basin or convert_precipitation is in progress in this process; runs take turns "
               "(the library keeps one working folder and one console for the process)");
   ConsoleCapture capture(echo);

@@ -93,6 +93,8 @@ READ_STOPS = [
      dict(kind="read error", line=9, text="4.x", expected="is not a number")),
     ("tb0 short row", "a.tb0", TB0.format(value=""), mola.read_tb0,
      dict(kind="read error", line=None, expected="the input ended after line 9 before all values were read")),
+    ("tb0 row short of values", "a.tb0", TB0.format(value="4.0").replace("  1.0  2.0", "  1.0"), mola.read_tb0,
+     dict(kind="read error", line=8, expected="the row holds fewer values than the 2 columns")),
     ("r2c value", "m.map", ":FileType r2c  ASCII  EnSim 1.0\n:xCount  abc\n:endHeader\n", mola.read_r2c_header,
      dict(kind="read error", line=2, field=":xcount", text="abc")),
     ("r2c no end", "m.map", ":FileType r2c  ASCII  EnSim 1.0\n:xCount 3\n", mola.read_r2c_header,
