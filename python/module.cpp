@@ -27,7 +27,7 @@ whole process, so a run started from another thread while one is in progress rai
 mola.BusyError at once, before it reads or writes anything; the readers may be called at any
 time, from any thread, also during a run.)";
 
-constexpr const char* kMakeBasinDoc = R"(make_basin(folder, outlet, wetland, trace=True, strict=False, echo=False) -> RunResult
+constexpr const char* kMakeBasinDoc = R"(make_basin(folder, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult
 
 make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model.
 
@@ -44,6 +44,15 @@ It writes basin\inBasin.xyz, basin\localGeoData.txt (read by convert_precipitati
 basin\new_GeoData.txt, basin\qxo_spec.new, basin\new.pdl, and the traces
 basin\junk_GeoData.txt and the debug log. Each result file is written under <name>.part and
 takes its name when complete.
+
+How the columns of data\GeoData.txt are found (columns=):
+  "exact"    (the default) names exactly as above, in lower case; the named columns stand
+             before the first column named SLC_1..., and every column from there on is a
+             land class, class k being the k-th of them whatever its name
+  "by-name"  as the subbasin model finds them: names in any letter case, wherever they stand;
+             the land classes are exactly the columns named SLC_n (class n), numbered 1 to
+             the largest without a gap; other columns are not read; a name may stand once
+A table that both readings read alike gives the same files under either.
 
 The answers to the program's questions (both required; the console shows each question with
 its answer, as the program does with --outlet and --wetland):
@@ -186,7 +195,8 @@ PYBIND11_MODULE(mola, m) {
       });
 
   m.def("make_basin", &molapy::MakeBasin, kMakeBasinDoc, py::arg("folder"), py::kw_only(),
-        py::arg("outlet") = py::none(), py::arg("wetland") = py::none(), py::arg("trace").noconvert() = true,
+        py::arg("outlet") = py::none(), py::arg("wetland") = py::none(), py::arg("columns") = "exact",
+        py::arg("trace").noconvert() = true,
         py::arg("strict").noconvert() = false, py::arg("echo").noconvert() = false);
   m.def("convert_precipitation", &molapy::ConvertPrecipitation, kConvertPrecipitationDoc, py::arg("folder"),
         py::kw_only(), py::arg("trace").noconvert() = true, py::arg("strict").noconvert() = false,

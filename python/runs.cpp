@@ -183,8 +183,8 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
 
 }  // namespace
 
-RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland, bool trace,
-                    bool strict, bool echo) {
+RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland,
+                    const py::object& columns, bool trace, bool strict, bool echo) {
   // Every argument is checked before anything is read.
   const fs::path where = FolderArgument(folder);
   std::string outlet_reply;  // empty: auto
@@ -200,10 +200,14 @@ RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py
     RaiseUsage("wetland", std::nullopt, "the answer to \"Enter 1 or 2\" (the wetland split): 1 or 2");
   const std::optional<int32_t> split = IsWholeNumber(wetland) ? Int32Of(wetland) : std::nullopt;
   if (!split || (*split != 1 && *split != 2)) RaiseUsage("wetland", Shown(wetland), "is neither 1 nor 2");
+  const bool by_name = py::isinstance<py::str>(columns) && columns.cast<std::string>() == "by-name";
+  if (!by_name && !(py::isinstance<py::str>(columns) && columns.cast<std::string>() == "exact"))
+    RaiseUsage("columns", Shown(columns), "is neither \"exact\" nor \"by-name\"");
 
   return Run("make_MOLA_bsn", where, trace, strict, echo, bsn::kStopTexts, [&] {
     bsn::BasinRun run;
     run.trace = trace;
+    if (by_name) run.columns = bsn::ColumnReading::ByName;
     if (outlet_reply.empty()) {
       run.answers.Give(std::string(bsn::kContinueQuestion), "y");
     } else {

@@ -21,8 +21,8 @@ struct RunResult {
   std::vector<std::string> warnings;
 };
 
-RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland, bool trace,
-                    bool strict, bool echo);
+RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland,
+                    const py::object& columns, bool trace, bool strict, bool echo);
 RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo);
 
 }  // namespace molapy

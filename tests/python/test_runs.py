@@ -38,14 +38,16 @@ def test_example_through_the_module_equals_the_programs_run(program_run, module_
     assert len(got_pcp.warnings) == 1 and ":StartDate" in got_pcp.warnings[0]
 
 
-@pytest.mark.parametrize("outlet, wetland, trace", [(105, 2, True), ("auto", 2, False), ("107", 1, False)])
-def test_answers_and_trace_as_the_command_line_gives_them(tmp_path, outlet, wetland, trace):
+@pytest.mark.parametrize("outlet, wetland, columns, trace",
+                         [(105, 2, "exact", True), ("auto", 2, "by-name", False), ("107", 1, "by-name", True)])
+def test_answers_and_options_as_the_command_line_gives_them(tmp_path, outlet, wetland, columns, trace):
     want = copy_example(tmp_path / "programs")
     no_trace = [] if trace else ["--no-trace"]
-    want_bsn = run_program(MAKE_MOLA_BSN, want, "--outlet", str(outlet), "--wetland", str(wetland), *no_trace)
+    want_bsn = run_program(MAKE_MOLA_BSN, want, "--outlet", str(outlet), "--wetland", str(wetland),
+                           "--columns", columns, *no_trace)
     want_pcp = run_program(MOLA_QX_P, want, *no_trace)
     got = copy_example(tmp_path / "module")
-    bsn = mola.make_basin(str(got), outlet=outlet, wetland=wetland, trace=trace)
+    bsn = mola.make_basin(str(got), outlet=outlet, wetland=wetland, columns=columns, trace=trace)
     pcp = mola.convert_precipitation(got, trace=trace)
     same_files(got, want)
     assert (bsn.console, pcp.console) == (want_bsn, want_pcp)
@@ -87,6 +89,7 @@ BAD_ARGUMENTS = [
     (lambda f: mola.make_basin(f, wetland=1), "outlet", None),
     (lambda f: mola.make_basin(f, outlet="first", wetland=1), "outlet", "first"),
     (lambda f: mola.make_basin(f, outlet=2**31, wetland=1), "outlet", str(2**31)),
+    (lambda f: mola.make_basin(f, outlet="auto", wetland=1, columns="by_name"), "columns", "by_name"),
     (lambda f: mola.make_basin(f / "absent", outlet="auto", wetland=1), "folder", "absent"),
     (lambda f: mola.convert_precipitation(f / "absent"), "folder", "absent"),
     (lambda f: mola.convert_precipitation(f / "data" / "Pobs.txt"), "folder", "Pobs.txt"),
