@@ -27,7 +27,7 @@ whole process, so a run started from another thread while one is in progress rai
 mola.BusyError at once, before it reads or writes anything; the readers may be called at any
 time, from any thread, also during a run.)";
 
-constexpr const char* kMakeBasinDoc = R"(make_basin(folder, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult
+constexpr const char* kMakeBasinDoc = R"(make_basin(folder, *, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult
 
 make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model.
 
@@ -71,7 +71,7 @@ program writes: the message lines, then the stop text, e.g. "Program aborted in 
 error"; its attributes locate the error); mola.BusyError when another run is in progress in
 this process (one run at a time: the library keeps one working folder and one console).)";
 
-constexpr const char* kConvertPrecipitationDoc = R"(convert_precipitation(folder, trace=True, strict=False, echo=False) -> RunResult
+constexpr const char* kConvertPrecipitationDoc = R"(convert_precipitation(folder, *, trace=True, strict=False, echo=False) -> RunResult
 
 MOLA_QX_P: turns the daily precipitation table of a MOLA model into one rain-gauge file per year.
 
@@ -129,7 +129,7 @@ row's number and other whole-number columns hold -1.
 Raises mola.Error as read_r2c_header does, and for a row that does not read (kind "read
 error", field "column NAME") or a table that is not a watershed table ("unusable input").)";
 
-constexpr const char* kReadTb0Doc = R"(read_tb0(path, as_dataframe=False) -> dict or pandas.DataFrame
+constexpr const char* kReadTb0Doc = R"(read_tb0(path, *, as_dataframe=False) -> dict or pandas.DataFrame
 
 Reads an EnSim tb0 table (a rain-gauge year file raing\YYYY0101_rag.tb0 as
 convert_precipitation writes it) through the library's tb0 reader:
