@@ -34,7 +34,8 @@ stop text, its last console line. The attributes are those of the located error:
 
   kind       what kind of failure: "read error", "cannot open input", "cannot create output",
              "write error", "unusable input", "table full", "no usable reply",
-             "out of memory", "unexpected failure"; "stop" for an end with the program's
+             "out of memory", "unexpected failure", "warning under --strict" (a warning
+             in a strict run, strict=True: the message is the warning); "stop" for an end with the program's
              own fixed words ("aborted @ 57"); "usage" for a wrong argument (UsageError);
              "busy" for a run refused while another is in progress (BusyError)
   file       the file as the program names it (data\GeoData.txt, or the path given to a

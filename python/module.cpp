@@ -60,8 +60,9 @@ its answer, as the program does with --outlet and --wetland):
                     subbasins? y/n"); outlet=SUBID (an int): make subbasin SUBID the one outlet
   wetland=1 or 2    the wetland split ("Enter 1 or 2")
 trace=False leaves out the search trace basin\junk_GeoData.txt (and the work that only feeds
-it); every other file and console line stays the same. strict=True makes a warning stop the
-run. echo=True writes the console lines to sys.stdout as the run goes; otherwise nothing is
+it); every other file and console line stays the same. strict=True (the program's --strict)
+makes the first warning stop the run, where it is found: mola.Error of kind "warning under
+--strict" whose message is the warning. echo=True writes the console lines to sys.stdout as the run goes; otherwise nothing is
 printed.
 
 Returns a RunResult: .console (the console lines), .warnings (those that begin "Warning: ").
@@ -87,7 +88,8 @@ row's to the last's. Each result file is written under <name>.part and takes its
 complete. It asks no questions.
 
 trace=False leaves out the trace fort.555 (and the work that only feeds it); every other file
-and console line stays the same. strict=True makes a warning stop the run. echo=True writes
+and console line stays the same. strict=True (the program's --strict) makes the first
+warning stop the run: mola.Error of kind "warning under --strict". echo=True writes
 the console lines to sys.stdout as the run goes; otherwise nothing is printed.
 
 Returns a RunResult: .console (the console lines), .warnings (those that begin "Warning: ").
@@ -169,7 +171,7 @@ constexpr const char* kRunResultDoc = R"(What a run that ended normally leaves.
   console    the console lines, as the program writes them
   warnings   the console lines that begin "Warning: "
   trace      whether the trace was written
-  strict     whether a warning would have stopped the run)";
+  strict     whether the run was strict (a warning would have stopped it))";
 
 }  // namespace
 

@@ -207,6 +207,7 @@ RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py
   return Run("make_MOLA_bsn", where, trace, strict, echo, bsn::kStopTexts, [&] {
     bsn::BasinRun run;
     run.trace = trace;
+    run.strict = strict;
     if (by_name) run.columns = bsn::ColumnReading::ByName;
     if (outlet_reply.empty()) {
       run.answers.Give(std::string(bsn::kContinueQuestion), "y");
@@ -224,6 +225,7 @@ RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict
   return Run("MOLA_QX_P", where, trace, strict, echo, pcp::kStopTexts, [&] {
     pcp::PcpRun run;
     run.trace = trace;
+    run.strict = strict;
     pcp::Convert(run);
   });
 }

@@ -38,6 +38,9 @@ RUN_STOPS = [
     ("table full", lambda f: (f / "change_receiving_sws.txt").write_text("changes\n100000\n"), "bsn",
      dict(kind="table full", file="change_receiving_sws.txt", line=2,
           stop_text="Program aborted in bsn: table full")),
+    ("warning under --strict", basin_first, "pcp strict",
+     dict(kind="warning under --strict", file=None, line=None, field=None,
+          stop_text="Program aborted in Mola-QX_Q: warning under --strict")),
     ("stop", lambda f: (f / "debug").rmdir(), "bsn",
      dict(kind="stop", file=None, line=None, field=None, text=None, expected=None,
           lines=["Unable to open debug\\make_MOLA_bsn.txt", "make_MOLA_bsn aborted @ 49"],
@@ -53,13 +56,15 @@ def test_a_stopped_run_raises_the_programs_error(tmp_path, name, spoil, program,
         if program == "bsn":
             mola.make_basin(got_folder, outlet="auto", wetland=1)
         else:
-            mola.convert_precipitation(got_folder)
+            mola.convert_precipitation(got_folder, strict=program.endswith("strict"))
     e = caught.value
     assert type(e) is mola.Error and isinstance(e, Exception)
     for attribute, value in want.items():
         assert getattr(e, attribute) == value, attribute
     assert str(e) == "\n".join(e.lines) and e.lines[-1] == e.stop_text
-    if e.kind != "stop":
+    if e.kind == "warning under --strict":
+        assert e.lines[0].startswith("Warning: ") and e.lines[0] == e.expected
+    elif e.kind != "stop":
         assert e.expected and e.expected in e.lines[0]
         assert e.file in e.lines[0]
 
@@ -70,6 +75,7 @@ def test_a_stopped_run_raises_the_programs_error(tmp_path, name, spoil, program,
     want_folder = copy_example(tmp_path / "program")
     spoil(want_folder)
     args = [exe, str(want_folder)] + (["--outlet", "auto", "--wetland", "1"] if program == "bsn" else [])
+    args += ["--strict"] if program.endswith("strict") else []
     done = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True)
     assert done.returncode == 1
     assert e.console == [line.replace(str(want_folder), str(got_folder)) for line in done.stdout.splitlines()]

@@ -32,7 +32,9 @@ def test_example_through_the_module_equals_the_programs_run(program_run, module_
     assert got_pcp.console == want_pcp
     assert got_bsn.console[-1].strip() == "Normal ending"
     assert (got_bsn.program, got_pcp.program) == ("make_MOLA_bsn", "MOLA_QX_P")
-    assert got_bsn.warnings == []
+    # The example's table lists subbasins that drain elsewhere (201) or after the outlet (301).
+    assert got_bsn.warnings == [line for line in want_bsn if line.startswith("Warning: ")]
+    assert len(got_bsn.warnings) >= 1
     # The example's day rows begin on 1 October: MOLA_QX_P warns of the year file's start date.
     assert got_pcp.warnings == [line for line in want_pcp if line.startswith("Warning: ")]
     assert len(got_pcp.warnings) == 1 and ":StartDate" in got_pcp.warnings[0]
