@@ -1,11 +1,16 @@
 // Fixed-column edit descriptors Iw, Iw.m, Fw.d and Aw.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <span>
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EF_ParseUtilities.h"
@@ -203,6 +208,267 @@ TEST(EditF, AppendsToTheLineAndSkipsEmptyFields) {
   plat::EditF(line, 2.0f, 0, 0);
   plat::EditF(line, -1.0f, 5, 1);
   EXPECT_EQ(line, "x  1.50 -1.0");
+}
+
+// ---------------------------------------------------------------- Fw.d against the former formatter
+
+// The formatter EditF replaced (a double-precision path below 1e9 and 9 decimals, std::to_chars
+// beyond), kept verbatim as the reference that the integer formatter must equal byte for byte.
+namespace former {
+
+inline void AppendRight(std::string& out, const char* text, std::size_t len, int w) {
+  out.append(static_cast<std::size_t>(w) - len, ' ');
+  out.append(text, len);
+}
+
+inline void AppendStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
+
+// Fast fixed-point formatting for the common case: at most 9 decimals and a magnitude
+// below 1e9. A float's 24-bit significand times 5^d (below 2^21) fits in a double's 53
+// bits, so the scaled value below is exact and its rounding (ties to even) matches what
+// std::to_chars does with the exact binary value.
+constexpr int kMaxFastDecimals = 9;
+constexpr float kFastLimit = 1.0e9f;
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr uint64_t kPow10Int[] = {1,      10,      100,      1000,      10000,
+                                  100000, 1000000, 10000000, 100000000, 1000000000};
+
+// Writes [-]digits.decimals (a "0" before the point for a magnitude below 1); returns the length.
+std::size_t FormatFixedFast(char* buf, float value, int d) {
+  const double scaled = std::fabs(static_cast<double>(value)) * kPow10[d];
+  auto units = static_cast<uint64_t>(scaled);
+  const double rest = scaled - static_cast<double>(units);
+  if (rest > 0.5 || (rest == 0.5 && (units & 1u) != 0)) ++units;
+  const uint64_t whole = units / kPow10Int[d];
+  uint64_t fraction = units % kPow10Int[d];
+
+  std::size_t len = 0;
+  if (std::signbit(value)) buf[len++] = '-';
+  len = static_cast<std::size_t>(std::to_chars(buf + len, buf + 32, whole).ptr - buf);
+  buf[len++] = '.';
+  for (int i = d - 1; i >= 0; --i) {
+    buf[len + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return len + static_cast<std::size_t>(d);
+}
+
+void EditF(std::string& out, float value, int w, int d) {
+  if (w <= 0) return;
+  if (d < 0) d = 0;
+  if (std::isnan(value)) {
+    if (w < 3) {
+      AppendStars(out, w);
+    } else {
+      AppendRight(out, "NaN", 3, w);
+    }
+    return;
+  }
+  if (std::isinf(value)) {
+    const bool negative = value < 0;
+    const int sign = negative ? 1 : 0;
+    if (w >= 8 + sign) {
+      AppendRight(out, negative ? "-Infinity" : "Infinity", static_cast<std::size_t>(8 + sign), w);
+    } else if (w >= 3 + sign) {
+      AppendRight(out, negative ? "-Inf" : "Inf", static_cast<std::size_t>(3 + sign), w);
+    } else {
+      AppendStars(out, w);
+    }
+    return;
+  }
+  // The field needs at least the point and d decimals.
+  if (d >= w) {
+    AppendStars(out, w);
+    return;
+  }
+  // A float has at most 39 integer digits; with a sign and the point, 41 + d characters.
+  // d < w, and a field wider than the stack buffer is rare enough to take the heap.
+  constexpr int kStackBuffer = 128;
+  char stack_buf[kStackBuffer];
+  std::string heap_buf;
+  char* buf = stack_buf;
+  std::size_t len = 0;
+  if (d <= kMaxFastDecimals && std::fabs(value) < kFastLimit) {
+    len = FormatFixedFast(buf, value, d);
+  } else {
+    std::size_t cap = kStackBuffer;
+    if (d + 42 > kStackBuffer) {
+      heap_buf.resize(static_cast<std::size_t>(d) + 42);
+      buf = heap_buf.data();
+      cap = heap_buf.size();
+    }
+    const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
+    if (res.ec != std::errc()) {
+      AppendStars(out, w);
+      return;
+    }
+    len = static_cast<std::size_t>(res.ptr - buf);
+    if (d == 0) buf[len++] = '.';  // the point is always written
+  }
+
+  const bool negative = buf[0] == '-';
+  const std::size_t int_start = negative ? 1 : 0;
+  // A "0" before the point is written only where the width allows it.
+  if (len > static_cast<std::size_t>(w) && buf[int_start] == '0' && buf[int_start + 1] == '.') {
+    std::memmove(buf + int_start, buf + int_start + 1, len - int_start - 1);
+    --len;
+  }
+  if (len > static_cast<std::size_t>(w)) {
+    AppendStars(out, w);
+    return;
+  }
+  AppendRight(out, buf, len, w);
+}
+
+}  // namespace former
+
+struct Width {
+  int w, d;
+};
+
+// The fixed edits the programs write (F12.5 of the year files, F8.3 and F10.0 of the watershed
+// files), and fields where the optional zero, the sign, the asterisks and the limits of the
+// integer formatter (17 decimals, 64 bits of units) are at stake.
+constexpr Width kWidths[] = {{12, 5}, {8, 3}, {10, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 2}, {5, 2}, {6, 4},
+                             {7, 1}, {12, 3}, {14, 9}, {20, 0}, {22, 12}, {24, 17}, {26, 18}, {30, 19}, {44, 2}};
+
+// Compares EditF with the former formatter on every value and width; reports the first few
+// differences and returns their number.
+int64_t CountDifferences(const std::vector<float>& values, std::span<const Width> widths) {
+  int64_t failures = 0;
+  std::string got, want;
+  for (const Width& f : widths) {
+    for (float v : values) {
+      got.clear();
+      want.clear();
+      plat::EditF(got, v, f.w, f.d);
+      former::EditF(want, v, f.w, f.d);
+      if (got != want && ++failures <= 5) {
+        ADD_FAILURE() << "F" << f.w << "." << f.d << " of " << std::hexfloat << v << ": \"" << got
+                      << "\", the former formatter \"" << want << "\"";
+      }
+    }
+  }
+  return failures;
+}
+
+float FromBits(uint32_t bits) { return std::bit_cast<float>(bits); }
+
+// Every exponent (subnormals, infinities and NaNs included), both signs, with the smallest and
+// largest significands, single bits, and a spread of others.
+std::vector<float> ExponentSweep() {
+  std::vector<float> values;
+  uint32_t state = 88172645u;
+  for (uint32_t exponent = 0; exponent <= 255; ++exponent) {
+    std::vector<uint32_t> significands = {0, 1, 2, 3, 0x7fffff, 0x7ffffe, 0x400000, 0x400001, 0x3fffff};
+    for (uint32_t bit = 0; bit < 23; ++bit) significands.push_back(1u << bit);
+    for (int i = 0; i < 150; ++i) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      significands.push_back(state & 0x7fffff);
+    }
+    for (uint32_t s : significands)
+      for (uint32_t sign : {0u, 0x80000000u}) values.push_back(FromBits(sign | exponent << 23 | s));
+  }
+  return values;
+}
+
+// Exact decimal ties at d decimals, (2k + 1) / 2^(d + 1), of every size a float holds, and
+// their neighbours one step either side.
+std::vector<float> Ties(int d) {
+  std::vector<float> values;
+  uint32_t state = 2463534242u;
+  for (int bits = 1; bits <= 24; ++bits) {
+    for (int i = 0; i < 40; ++i) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      const uint32_t odd = ((state & ((1u << bits) - 1)) | 1u | (1u << (bits - 1)));
+      const float tie = std::ldexp(static_cast<float>(odd), -(d + 1));
+      for (float v : {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, kInf)}) {
+        values.push_back(v);
+        values.push_back(-v);
+      }
+    }
+  }
+  return values;
+}
+
+// The values on either side of the largest that still fit Fw.d (the asterisk limit) and of
+// every power of ten where the digits of the whole part grow, 20 steps each way.
+std::vector<float> Limits(const Width& f) {
+  std::vector<float> values;
+  std::vector<double> edges;
+  for (int k = -20; k <= 39; ++k) edges.push_back(std::pow(10.0, k) - 0.5 * std::pow(10.0, -f.d));
+  for (double edge : edges) {
+    if (!(edge > 0) || edge > 3.4e38) continue;
+    float v = static_cast<float>(edge);
+    for (int i = 0; i < 20; ++i) v = std::nextafter(v, 0.0f);
+    for (int i = 0; i < 41; ++i, v = std::nextafter(v, kInf)) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  return values;
+}
+
+TEST(EditF, EqualsTheFormerFormatterOnEveryExponentTieAndLimit) {
+  EXPECT_EQ(CountDifferences(ExponentSweep(), kWidths), 0);
+  for (int d = 0; d <= 19; ++d) {
+    std::vector<Width> widths;
+    for (const Width& f : kWidths)
+      if (f.d == d) widths.push_back(f);
+    widths.push_back({d + 1, d});
+    widths.push_back({d + 2, d});
+    widths.push_back({d + 3, d});
+    widths.push_back({40, d});
+    EXPECT_EQ(CountDifferences(Ties(d), widths), 0) << "ties at " << d << " decimals";
+  }
+  for (const Width& f : kWidths) {
+    const Width one[] = {f};
+    EXPECT_EQ(CountDifferences(Limits(f), one), 0) << "limits of F" << f.w << "." << f.d;
+  }
+}
+
+// Random bit patterns (every kind of float) in a random field and in F12.5: by default one
+// million. MOLA_FULL_EDIT_SWEEP=random checks 50 million, in every field above too (minutes);
+// =every checks every one of the 2^32 floats in F12.5 and F8.3 (an hour); =1 both.
+TEST(EditF, EqualsTheFormerFormatterOnRandomValues) {
+  const char* sweep = std::getenv("MOLA_FULL_EDIT_SWEEP");
+  const std::string_view part = sweep != nullptr ? sweep : "";
+  const bool full = part == "1" || part == "random";
+  const bool every = part == "1" || part == "every";
+  const int64_t count = full ? 50'000'000 : 1'000'000;
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<float> values;
+  constexpr int64_t kBatch = 100'000;
+  int64_t failures = 0;
+  for (int64_t done = 0; done < count && failures == 0; done += kBatch) {
+    values.clear();
+    for (int64_t i = 0; i < kBatch; ++i) values.push_back(FromBits(static_cast<uint32_t>(next())));
+    const uint64_t r = next();
+    const int w = 1 + static_cast<int>(r % 40);
+    const Width random_width[] = {{w, static_cast<int>((r >> 8) % static_cast<uint64_t>(w + 1))}};
+    const Width year_file[] = {{12, 5}};
+    failures += CountDifferences(values, random_width);
+    failures += CountDifferences(values, full ? std::span<const Width>(kWidths) : std::span<const Width>(year_file));
+  }
+  EXPECT_EQ(failures, 0);
+  if (!every) return;
+  const Width written[] = {{12, 5}, {8, 3}};
+  for (uint64_t bits = 0; bits <= 0xffffffffu && failures == 0; bits += kBatch) {
+    values.clear();
+    for (uint64_t b = bits; b < bits + kBatch && b <= 0xffffffffu; ++b) values.push_back(FromBits(static_cast<uint32_t>(b)));
+    failures += CountDifferences(values, written);
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 // ---------------------------------------------------------------- Iw and Iw.m

@@ -269,6 +269,77 @@ TEST(FreeReader, LongLinesAcrossBlocks) {
   EXPECT_EQ(r.TryRead(v), ReadStatus::End);
 }
 
+// Counting the lines left gives what taking them one by one gives: the same number, the same
+// error for a carriage return inside a line, the reader at the end of the input either way.
+TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
+  const std::string row = "1995-01-01\t" + std::string(2000, '7') + "\n";
+  std::string many_rows;
+  for (int i = 0; i < 3000; ++i) many_rows += row;  // some 6 MB: blocks end inside rows
+  const std::string huge_line = std::string(3 << 20, '1');  // longer than a block
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"empty", ""},
+      {"header only", "DATE 1 2\n"},
+      {"rows", "DATE 1 2\n1 2\n3 4\n"},
+      {"no final line end", "DATE\n1 2\n3 4"},
+      {"blank lines", "DATE\n\n\n  \n\n"},
+      {"CR LF", "DATE\r\n1 2\r\n3 4\r\n"},
+      {"CR LF, no final line end", "DATE\r\n1 2\r\n3 4\r"},
+      {"CRs before a line end", "DATE\n1 2\r\r\r\n3\r"},
+      {"a CR inside a row", "DATE\n1 2\n3\r4\n5\n"},
+      {"a CR inside the last row", "DATE\n1 2\n3\r4"},
+      {"old Mac line ends", "DATE\n1 2\r3 4\r"},
+      {"many rows", "DATE\n" + many_rows},
+      {"many rows, a CR far on", "DATE\n" + many_rows + "1\r2\n" + many_rows},
+      {"a line longer than a block", "DATE\n" + huge_line + "\n" + row + huge_line},
+  };
+  ts::TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.Write("data/Pobs.txt", c.text);
+    for (const bool peek : {false, true}) {
+      auto outcome = [&](bool count) {
+        FreeReader r;
+        r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+        std::string_view line;
+        r.ReadLine(line);
+        int64_t lines = 0;
+        std::string error;
+        try {
+          if (peek) r.PeekLine(line);
+          if (count) {
+            lines = r.CountLines();
+          } else {
+            while (r.ReadLine(line)) ++lines;
+          }
+        } catch (const plat::Error& e) {
+          error = e.message();
+          lines = -1;
+        }
+        const bool more = lines >= 0 && r.ReadLine(line);
+        return std::to_string(lines) + " " + error + (more ? " and more" : "") + " at line " +
+               std::to_string(lines >= 0 ? r.line_number() : 0);
+      };
+      EXPECT_EQ(outcome(true), outcome(false)) << (peek ? "after a peek" : "");
+    }
+    // The lines themselves, read through the blocks of a large file.
+    if (c.text.find('\r') == std::string::npos) {
+      FreeReader r;
+      r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+      std::string_view line;
+      std::size_t from = 0;
+      while (r.ReadLine(line)) {
+        const std::size_t to = std::min(c.text.find('\n', from), c.text.size());
+        ASSERT_TRUE(line == std::string_view(c.text).substr(from, to - from)) << "line " << r.line_number();
+        from = to + 1;
+      }
+      EXPECT_GE(from, c.text.size());
+    }
+  }
+}
+
 TEST(FreeReader, PeekLineLeavesTheLineForTheNextRead) {
   MemReader m("\xEF\xBB\xBF# comment\r\n1 2\n3\n");
   std::string_view line;
@@ -459,7 +530,8 @@ TEST(FreeReader, SkipNumbersAgreesWithReadingOnRandomRows) {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
   };
   for (int row = 0; row < 3000; ++row) {
-    const int values = std::uniform_int_distribution<int>(1, 120)(rng);
+    // Up to some 3,000 bytes: many 64-byte blocks in a row, values and their checks across them.
+    const int values = std::uniform_int_distribution<int>(1, row % 4 == 0 ? 500 : 120)(rng);
     const int odd_every = std::uniform_int_distribution<int>(8, 400)(rng);
     std::string text = "1995-01-01";
     for (int i = 0; i < values; ++i) {

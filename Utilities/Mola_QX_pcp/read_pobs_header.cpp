@@ -39,9 +39,7 @@ void ReadPobsHeader(PcpRun& run) {
   plat::Say("lineLen ", run.lineLen);
   plat::Say("keyword ", run.keyword.view().substr(0, 32));
 
-  int64_t rows = 0;
-  std::string_view row;
-  while (run.pobs.ReadLine(row)) ++rows;
+  const int64_t rows = run.pobs.CountLines();
   if (rows > INT32_MAX)
     throw plat::Error(plat::Fault::Limit, PobsName(run), 0, "the file has more day rows than this program can count");
   run.nlines = static_cast<int32_t>(rows);

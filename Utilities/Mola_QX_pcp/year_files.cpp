@@ -78,12 +78,17 @@ void WriteYearFiles(PcpRun& run) {
   column.reserve(static_cast<std::size_t>(run.ngauges));
   for (int32_t l = 1; l <= run.ngauges; ++l) column.push_back(run.gKept(l) - 1);
 
+  // One file object and one buffer for every year: the buffer holds a block, the header and
+  // a row beyond it, so that it is taken once and never grows.
+  plat::OutFile tb0;
+  const std::size_t row_size = 20 + static_cast<std::size_t>(kCell) * column.size() + 2;
+  tb0.buffer().reserve(plat::OutFile::kBlock + metadata.size() + 2 * row_size + 2048);
+  std::string name;
   for (int32_t year = run.yyyy; year <= run.yyyyLast; ++year) {
-    std::string name = "raing\\";
+    name = "raing\\";
     plat::EditI(name, year, 4, 4);
     name += "0101_rag.tb0";
     run.fln(kYearFileSlot) = name;
-    plat::OutFile tb0;
     tb0.Create(name, plat::FileRole::Result);
 
     for (std::string_view line : kHeadBeforeStart) tb0.Line(line);
@@ -93,11 +98,11 @@ void WriteYearFiles(PcpRun& run) {
     for (std::string_view line : kHeadAfterStart) tb0.Line(line);
     tb0.Write(metadata);
 
+    std::string& out = tb0.buffer();
     for (int32_t j = 1; j <= run.nlines; ++j) {
       const int32_t row_year = run.row_year(j);
       if (row_year == kNoYear) StopOnDate(run, j, "does not begin with a four-digit year");
       if (row_year != year) continue;
-      std::string& out = tb0.buffer();
       out.append(20, ' ');
       if (run.ngauges > 0) {
         const float* values = run.pcp.row(j);

@@ -2,11 +2,14 @@
 // one field of exactly w characters to the line (nothing for w <= 0).
 #include "platform/edit.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace plat {
 
@@ -20,34 +23,154 @@ inline void AppendRight(std::string& out, const char* text, std::size_t len, int
 
 inline void AppendStars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
-// Fast fixed-point formatting for the common case: at most 9 decimals and a magnitude
-// below 1e9. A float's 24-bit significand times 5^d (below 2^21) fits in a double's 53
-// bits, so the scaled value below is exact and its rounding (ties to even) matches what
-// std::to_chars does with the exact binary value.
-constexpr int kMaxFastDecimals = 9;
-constexpr float kFastLimit = 1.0e9f;
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-constexpr uint64_t kPow10Int[] = {1,      10,      100,      1000,      10000,
-                                  100000, 1000000, 10000000, 100000000, 1000000000};
+// Fixed-point formatting from the float's exact value m * 2^e with integer arithmetic. The
+// magnitude times 10^d is m * 5^d * 2^(d + e); with 5^d below 2^40 (d <= 17) and m below 2^24
+// the product fits in 64 bits, and the shift by d + e is done exactly, rounding the bits shifted
+// out to the nearest, ties to even. Larger results take std::to_chars.
+constexpr int kMaxIntegerDecimals = 17;
+constexpr uint64_t kPow5[] = {1u,
+                              5u,
+                              25u,
+                              125u,
+                              625u,
+                              3125u,
+                              15625u,
+                              78125u,
+                              390625u,
+                              1953125u,
+                              9765625u,
+                              48828125u,
+                              244140625u,
+                              1220703125u,
+                              6103515625u,
+                              30517578125u,
+                              152587890625u,
+                              762939453125u};
+constexpr uint64_t kPow10Int[] = {1u,
+                                  10u,
+                                  100u,
+                                  1000u,
+                                  10000u,
+                                  100000u,
+                                  1000000u,
+                                  10000000u,
+                                  100000000u,
+                                  1000000000u,
+                                  10000000000u,
+                                  100000000000u,
+                                  1000000000000u,
+                                  10000000000000u,
+                                  100000000000000u,
+                                  1000000000000000u,
+                                  10000000000000000u,
+                                  100000000000000000u};
 
-// Writes [-]digits.decimals (a "0" before the point for a magnitude below 1); returns the length.
-std::size_t FormatFixedFast(char* buf, float value, int d) {
-  const double scaled = std::fabs(static_cast<double>(value)) * kPow10[d];
-  auto units = static_cast<uint64_t>(scaled);
-  const double rest = scaled - static_cast<double>(units);
-  if (rest > 0.5 || (rest == 0.5 && (units & 1u) != 0)) ++units;
-  const uint64_t whole = units / kPow10Int[d];
-  uint64_t fraction = units % kPow10Int[d];
-
-  std::size_t len = 0;
-  if (std::signbit(value)) buf[len++] = '-';
-  len = static_cast<std::size_t>(std::to_chars(buf + len, buf + 32, whole).ptr - buf);
-  buf[len++] = '.';
-  for (int i = d - 1; i >= 0; --i) {
-    buf[len + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
+// |value| * 10^d rounded to a whole number (ties to even) in `units`; false when d exceeds
+// kMaxIntegerDecimals or the result does not fit in 64 bits. value is finite.
+inline bool ScaledUnits(float value, int d, uint64_t& units) {
+  if (d > kMaxIntegerDecimals) return false;
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  const uint32_t biased = (bits >> 23) & 0xffu;
+  uint64_t m = bits & 0x7fffffu;
+  int e = -149;  // subnormal
+  if (biased != 0) {
+    m |= 0x800000u;
+    e = static_cast<int>(biased) - 150;
   }
-  return len + static_cast<std::size_t>(d);
+  const uint64_t p = m * kPow5[d];  // below 2^64
+  const int shift = d + e;
+  if (shift >= 0) {
+    if (p != 0 && (shift >= 64 || p > (UINT64_MAX >> shift))) return false;
+    units = p << (shift & 63);
+    if (shift >= 64) units = 0;  // p is 0
+    return true;
+  }
+  const int s = -shift;
+  if (s >= 64) {  // p < 2^64 <= 2^s: 0, or 1 past the half
+    units = (s == 64 && p > (uint64_t{1} << 63)) ? 1u : 0u;
+    return true;
+  }
+  uint64_t q = p >> s;
+  const uint64_t rest = p & ((uint64_t{1} << s) - 1);
+  const uint64_t half = uint64_t{1} << (s - 1);
+  if (rest > half || (rest == half && (q & 1u) != 0)) ++q;
+  units = q;
+  return true;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` last decimal digits of v (leading zeros included) before `end`. U is a
+// 32-bit type where v fits: its divisions by 100 are cheaper.
+template <class U>
+inline char* PutDigits(char* end, U v, int count) {
+  for (; count >= 2; count -= 2) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs + pair, 2);
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  return end;
+}
+
+// Writes the decimal digits of v (at least one) before `end`.
+template <class U>
+inline char* PutNumber(char* end, U v) {
+  while (v >= 100) {
+    const auto pair = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, kDigitPairs + pair, 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + static_cast<std::size_t>(v) * 2, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// units / 10^D and units % 10^D, with a constant divisor (a multiplication, not a division).
+template <int D>
+inline void SplitUnits(uint64_t units, uint64_t& whole, uint64_t& fraction) {
+  whole = units / kPow10Int[D];
+  fraction = units % kPow10Int[D];
+}
+template <int... D>
+inline void SplitUnitsBy(int d, uint64_t units, uint64_t& whole, uint64_t& fraction, std::integer_sequence<int, D...>) {
+  ((d == D ? SplitUnits<D>(units, whole, fraction) : void()), ...);
+}
+
+// Fw.d of a finite value whose scaled magnitude is `units`, appended to out.
+void AppendFixed(std::string& out, bool negative, uint64_t units, int w, int d) {
+  // At most 20 digits, the point and the sign, right-aligned in blanks; a field of up to
+  // kBlanked characters is appended whole from the buffer.
+  constexpr std::size_t kBuffer = 64, kBlanked = 32;
+  char buf[kBuffer];
+  char* const end = buf + kBuffer;
+  std::memset(end - kBlanked, ' ', kBlanked);
+  uint64_t whole = 0, fraction = 0;
+  SplitUnitsBy(d, units, whole, fraction, std::make_integer_sequence<int, kMaxIntegerDecimals + 1>());
+  char* p = d <= 9 ? PutDigits(end, static_cast<uint32_t>(fraction), d) : PutDigits(end, fraction, d);
+  *--p = '.';
+  const auto room = static_cast<std::size_t>(w);
+  // A "0" before the point is written only where the width allows it.
+  if (whole != 0 || static_cast<std::size_t>(end - p) + (negative ? 2 : 1) <= room)
+    p = whole <= UINT32_MAX ? PutNumber(p, static_cast<uint32_t>(whole)) : PutNumber(p, whole);
+  if (negative) *--p = '-';
+  const auto len = static_cast<std::size_t>(end - p);
+  if (len > room) {
+    AppendStars(out, w);
+  } else if (room <= kBlanked) {
+    out.append(end - room, room);
+  } else {
+    AppendRight(out, p, len, w);
+  }
 }
 
 }  // namespace
@@ -120,30 +243,31 @@ void EditF(std::string& out, float value, int w, int d) {
     AppendStars(out, w);
     return;
   }
-  // A float has at most 39 integer digits; with a sign and the point, 41 + d characters.
-  // d < w, and a field wider than the stack buffer is rare enough to take the heap.
+  uint64_t units;
+  if (ScaledUnits(value, d, units)) {
+    AppendFixed(out, std::signbit(value), units, w, d);
+    return;
+  }
+  // Beyond 64 bits of units: the exact decimal expansion of std::to_chars. A float has at most
+  // 39 integer digits; with a sign and the point, 41 + d characters. d < w, and a field wider
+  // than the stack buffer is rare enough to take the heap.
   constexpr int kStackBuffer = 128;
   char stack_buf[kStackBuffer];
   std::string heap_buf;
   char* buf = stack_buf;
-  std::size_t len = 0;
-  if (d <= kMaxFastDecimals && std::fabs(value) < kFastLimit) {
-    len = FormatFixedFast(buf, value, d);
-  } else {
-    std::size_t cap = kStackBuffer;
-    if (d + 42 > kStackBuffer) {
-      heap_buf.resize(static_cast<std::size_t>(d) + 42);
-      buf = heap_buf.data();
-      cap = heap_buf.size();
-    }
-    const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
-    if (res.ec != std::errc()) {
-      AppendStars(out, w);
-      return;
-    }
-    len = static_cast<std::size_t>(res.ptr - buf);
-    if (d == 0) buf[len++] = '.';  // the point is always written
+  std::size_t cap = kStackBuffer;
+  if (d + 42 > kStackBuffer) {
+    heap_buf.resize(static_cast<std::size_t>(d) + 42);
+    buf = heap_buf.data();
+    cap = heap_buf.size();
   }
+  const auto res = std::to_chars(buf, buf + cap, static_cast<double>(value), std::chars_format::fixed, d);
+  if (res.ec != std::errc()) {
+    AppendStars(out, w);
+    return;
+  }
+  std::size_t len = static_cast<std::size_t>(res.ptr - buf);
+  if (d == 0) buf[len++] = '.';  // the point is always written
 
   const bool negative = buf[0] == '-';
   const std::size_t int_start = negative ? 1 : 0;

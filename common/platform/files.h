@@ -55,6 +55,7 @@ class OutFile {
   // Writes what is pending (checked), so that a trace can be read while the run goes on.
   void Flush();
   // Writes the buffer once it holds a block: for text built in buffer() without EndLine.
+  static constexpr std::size_t kBlock = 1 << 20;
   void MaybeFlush() {
     if (buf_.size() >= kBlock) Flush();
   }
@@ -67,7 +68,6 @@ class OutFile {
   void Abandon() noexcept;  // closes without checks; a result's temporary file is removed
   std::optional<Error> CreateAt(std::filesystem::path target, std::string name, FileRole role);
 
-  static constexpr std::size_t kBlock = 1 << 20;
   std::FILE* file_ = nullptr;
   FileRole role_ = FileRole::Trace;
   std::string name_;                 // as the program names it

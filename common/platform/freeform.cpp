@@ -92,18 +92,16 @@ inline int CountBits(uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
-// Whole plain decimals at the start of the 64 bytes at s, which start with a value, as
-// NextToken would take them with their separators: at most `most` values, up to the last
-// value that starts in the block (that one may run on) or that holds a character other than
-// digits, points, signs, blanks, tabs and commas. Returns the bytes they take, 0 when there
-// is none or any of them is not a plain decimal of at most 30 characters (the caller then
-// takes the values one by one), and their number in `taken`.
-inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& taken) {
-  // One bit per byte, byte i to bit i.
+// The bytes of a 64-byte block by kind, one bit per byte (byte i to bit i).
+struct ByteKinds {
   uint64_t separator = 0, comma = 0, digit = 0, point = 0, sign = 0;
+};
+inline ByteKinds KindsOfBlock(const char* s) {
+  ByteKinds b;
   const __m128i blank_c = _mm_set1_epi8(' '), tab_c = _mm_set1_epi8('\t'), comma_c = _mm_set1_epi8(',');
   const __m128i point_c = _mm_set1_epi8('.'), plus_c = _mm_set1_epi8('+'), minus_c = _mm_set1_epi8('-');
   const __m128i zero_c = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+  __m128i rare = _mm_setzero_si128();  // commas and signs, which most blocks of a table lack
   for (int k = 0; k < 4; ++k) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
     const __m128i is_comma = _mm_cmpeq_epi8(v, comma_c);
@@ -111,13 +109,43 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
     const __m128i from_zero = _mm_sub_epi8(v, zero_c);
     const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(from_zero, nine), from_zero);
     const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
+    rare = _mm_or_si128(rare, _mm_or_si128(is_comma, is_sign));
     const int at = 16 * k;
-    separator |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_separator))) << at;
-    comma |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_comma))) << at;
-    digit |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_digit))) << at;
-    point |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, point_c)))) << at;
-    sign |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_sign))) << at;
+    b.separator |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_separator))) << at;
+    b.digit |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_digit))) << at;
+    b.point |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, point_c)))) << at;
   }
+  if (_mm_movemask_epi8(rare) != 0) {
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+      const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
+      const int at = 16 * k;
+      b.comma |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma_c)))) << at;
+      b.sign |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_sign))) << at;
+    }
+  }
+  return b;
+}
+
+// The first characters of runs of at least 31 value characters within the block.
+inline uint64_t LongRuns(uint64_t value) {
+  uint64_t runs = value & (value >> 1);  // two characters of values from the bit on
+  runs &= runs >> 2;                      // four
+  runs &= runs >> 4;                      // eight
+  runs &= runs >> 8;                      // sixteen
+  runs &= runs >> 15;                     // thirty-one
+  return runs;
+}
+
+// Whole plain decimals at the start of the 64 bytes at s, which start with a value, as
+// NextToken would take them with their separators: at most `most` values, up to the last
+// value that starts in the block (that one may run on) or that holds a character other than
+// digits, points, signs, blanks, tabs and commas. Returns the bytes they take, 0 when there
+// is none or any of them is not a plain decimal of at most 30 characters (the caller then
+// takes the values one by one), and their number in `taken`.
+inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& taken) {
+  const ByteKinds b = KindsOfBlock(s);
+  const uint64_t separator = b.separator, comma = b.comma, digit = b.digit, point = b.point, sign = b.sign;
   const uint64_t value = ~separator;  // characters of values
   if ((value & 1) == 0) return 0;
   const uint64_t starts = value & ~(value << 1);
@@ -140,11 +168,7 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
   // at their points (to the separators at their commas), it stays in a value (a separator)
   // only where a second point (comma) stops it. Added at the starts of values to their
   // characters that are not digits, it reaches the separator after a value without a digit.
-  uint64_t runs = value & (value >> 1);  // two characters of values from the bit on
-  runs &= runs >> 2;                      // four
-  runs &= runs >> 4;                      // eight
-  runs &= runs >> 8;                      // sixteen
-  runs &= runs >> 15;                     // thirty-one
+  const uint64_t runs = LongRuns(value);
   const bool plain = (sign & ~starts & before) == 0 &&                                  // a sign only first
                      ((value + point) & point & before) == 0 &&                         // one point at most
                      (((value & ~digit) + (starts & before)) & separator & before) == 0 &&  // a digit at least
@@ -469,6 +493,96 @@ bool FreeReader::PeekLine(std::string_view& line) {
   }
   line = line_;
   return true;
+}
+
+namespace {
+
+// Line ends in [s, s + n).
+std::size_t CountLineEnds(const char* s, std::size_t n) {
+  std::size_t count = 0, i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+  // Per byte lane, a counter that each 16-byte step raises by one where the byte is a line
+  // end; summed before it can wrap.
+  const __m128i nl = _mm_set1_epi8('\n');
+  while (n - i >= 16) {
+    __m128i lanes = _mm_setzero_si128();
+    const std::size_t steps = std::min<std::size_t>((n - i) / 16, 255);
+    for (std::size_t k = 0; k < steps; ++k, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, nl));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; i < n; ++i) count += s[i] == '\n' ? 1 : 0;
+  return count;
+}
+
+// The position just past the last line end in [s, s + n), or 0 when there is none.
+std::size_t PastLastLineEnd(const char* s, std::size_t n) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i nl = _mm_set1_epi8('\n');
+  for (; n >= 16; n -= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16));
+    if (const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nl))))
+      return n - 16 + static_cast<std::size_t>(std::bit_width(mask));
+  }
+#endif
+  for (; n > 0; --n)
+    if (s[n - 1] == '\n') return n;
+  return 0;
+}
+
+// Whether each carriage return in [s, s + n) stands in a run of them just before a line end
+// (or, with `at_end`, before the end of the input), as ReadLine takes it off.
+bool CarriageReturnsEndLines(const char* s, std::size_t n, bool at_end) {
+  const char* const end = s + n;
+  for (const char* p = static_cast<const char*>(std::memchr(s, '\r', n)); p != nullptr;
+       p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) {
+    while (p != end && *p == '\r') ++p;
+    if (p == end) return at_end;
+    if (*p != '\n') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int64_t FreeReader::CountLines() {
+  int64_t lines = 0;
+  std::string_view line;
+  if (peeked_ && ReadLine(line)) ++lines;
+  if (!file_) {
+    while (ReadLine(line)) ++lines;
+    return lines;
+  }
+  new_record_ = true;
+  record_ended_ = false;
+  have_line_ = false;
+  line_ = {};
+  for (;;) {
+    const char* const base = buf_.data();
+    // The whole lines of the block, up to its last line end.
+    std::size_t last = buf_pos_ + PastLastLineEnd(base + buf_pos_, buf_end_ - buf_pos_);
+    if (last == buf_pos_ && file_eof_) last = buf_end_;  // the last line, without a line end
+    if (last > buf_pos_) {
+      const std::size_t n = last - buf_pos_;
+      if (!CarriageReturnsEndLines(base + buf_pos_, n, last == buf_end_ && file_eof_)) {
+        // ReadLine reports the line with the carriage return.
+        while (ReadLine(line)) ++lines;
+        return lines;
+      }
+      std::size_t ends = CountLineEnds(base + buf_pos_, n);
+      if (base[last - 1] != '\n') ++ends;
+      lines += static_cast<int64_t>(ends);
+      line_no_ += static_cast<int64_t>(ends);
+      buf_pos_ = last;
+    }
+    if (file_eof_ && buf_pos_ == buf_end_) return lines;
+    FillBlock();
+  }
 }
 
 void FreeReader::BeginRecord() {

@@ -105,6 +105,10 @@ class FreeReader {
   bool ReadLine(std::string_view& line);
   // The next physical line without taking it: the next read starts with it.
   bool PeekLine(std::string_view& line);
+  // Takes every line that is left, as ReadLine would one by one, and returns their number:
+  // a carriage return inside a line stops it with ReadLine's error. A file's blocks are
+  // counted whole, at the speed of a line count.
+  int64_t CountLines();
 
   // Free-form record reading, value by value.
   void BeginRecord();  // the next value starts at the beginning of a new line
