@@ -123,6 +123,8 @@ run() {
     "$@"
   fi
 }
-run "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+# A source that cannot be read stops the update but need not stop the install.
+run "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+  say "apt-get update failed; installing from the package lists there are"
 run "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
   "${missing[@]}"
