@@ -60,6 +60,7 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in bsn"};
 
 // The whole run: the stages above in order.
 inline void Convert(BasinRun& run) {
+  run.folder.Take("make_MOLA_bsn");  // before anything is written: one run per working folder
   OpenDebugLog(run);
   ReadSubbasinTable(run);
   OutletDialogue(run);
@@ -71,6 +72,7 @@ inline void Convert(BasinRun& run) {
   WriteWatershedTable(run);
   WriteTemplates(run);
   FinishRun(run);
+  run.folder.Release();  // every file is closed: the folder is free for the next run
 }
 
 }  // namespace bsn

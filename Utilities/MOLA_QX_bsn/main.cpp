@@ -26,7 +26,9 @@ The working folder (FOLDER, or the current folder) holds, names matched without 
   debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
 It writes basin\inBasin.xyz, basin\localGeoData.txt (read by MOLA_QX_P), basin\new_GeoData.txt,
 basin\qxo_spec.new, basin\new.pdl, and the traces basin\junk_GeoData.txt and the debug log.
-Each result file is written under <name>.part and takes its name when complete.
+Each result file is written under a temporary <name>.<number>.part and takes its name when
+complete. One run at a time works in a folder: a run holds the lock file mola_run.lock while
+it works, and a second run there stops at once.
 
 Questions, and the options that answer them (the console shows each question with the answer):
   "Continue with these subbasins? y/n"  keep the outlets of the table (maindown -9999), or
@@ -40,8 +42,9 @@ search compares: naa x (naa + 1) / 2 lines for naa subbasins in the basin, some 
 than the disk has free, is announced with a warning. --no-trace leaves it out (and the work
 that only feeds it); every other file and console line stays the same.
 
-Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why); 2 for a
-wrong command line or a working folder that does not exist (nothing is written then).)";
+Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why; another
+run in the folder is such a stop); 2 for a wrong command line, an empty FOLDER or a working
+folder that does not exist (nothing is written then).)";
 
 // --outlet: "auto" or a subid (a 32-bit whole number).
 std::string CheckOutlet(const std::string& value) {

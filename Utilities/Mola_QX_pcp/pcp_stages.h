@@ -56,6 +56,7 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // column names before the day rows, so that only the matched columns are kept; its console
 // lines and its stops come after the table, where ReportSubbasinList reports the list.
 inline void Convert(PcpRun& run) {
+  run.folder.Take("MOLA_QX_P");  // before anything is written: one run per working folder
   ReadPobsHeader(run);
   ReadPobsNames(run);
   ReadSubbasinList(run);
@@ -67,6 +68,7 @@ inline void Convert(PcpRun& run) {
   MatchGauges(run);
   WarnOnGauges(run);
   WriteYearFiles(run);
+  run.folder.Release();  // every file is closed: the folder is free for the next run
 }
 
 }  // namespace pcp
