@@ -308,9 +308,10 @@ TEST(DrawShed, BadTablesStopNamingTheFileAndLineAndLeaveNoPicture) {
        "basin\\new_GeoData.txt line 33: grid 3 stands at row 99"},
       {"fewer rows than grids", table.substr(0, table.rfind("    8    0")),
        "basin\\new_GeoData.txt line 37: the table ends after 7 grid rows; :TotalNumOfGrids says 8"},
+      // A count in the header claims no memory: the stop comes at the rows.
       {"more grids in the header than rows", replaced(":TotalNumOfGrids               8\n:numGridsInBasin               7",
                                                       ":TotalNumOfGrids      2000000000\n:numGridsInBasin      1999999999"),
-       "basin\\new_GeoData.txt line 38: the table ends after 8 grid rows; :TotalNumOfGrids says 2000000000"},
+       "basin\\new_GeoData.txt line 38: grid 8 drains to grid 0, outside the grid list 1 to 2000000000"},
       // Header values that no picture can show: the axis ticks would never end.
       {"an origin far beyond its cells", replaced(":xOrigin              -100.00000", ":xOrigin  1e17"),
        "basin\\new_GeoData.txt line 28: :xDelta 0.1 is too small beside :xOrigin 1e+17: the cells' edges cannot be "

@@ -2,8 +2,8 @@
 """Starts two runs of each program together in one working folder, ROUNDS times, and checks
 that no result file and no set of results mixes the two runs.
 
-make_MOLA_bsn: the two runs answer the wetland question differently (--wetland 1 and 2), so
-that their watershed tables differ; after each round the folder's results must be exactly
+make_MOLA_bsn: the two runs choose other outlets and wetland splits (the example's outlet and
+--wetland 1; subbasin 105 and --wetland 2), so that every file they write differs; after each round the folder's results must be exactly
 those of one of the two runs (as a run alone writes them). MOLA_QX_P: the two runs write the
 same files; each round's files must be those of a run alone. Each run either ends normally or
 stops at once with the message of a folder in use (exit status 1); at least one ends
@@ -125,7 +125,7 @@ def main():
             sys.exit(f"make_MOLA_bsn on the example: exit {r.returncode}\n{r.stdout.decode()}")
 
         ok = one_program("make_MOLA_bsn", bsn, a.example,
-                         (["--outlet", "auto", "--wetland", "1"], ["--outlet", "auto", "--wetland", "2"]),
+                         (["--outlet", "auto", "--wetland", "1"], ["--outlet", "105", "--wetland", "2"]),
                          a.rounds, work)
         ok = ok and one_program("MOLA_QX_P", pcp, base, ([], []), a.rounds, work)
     sys.exit(0 if ok else 1)

@@ -111,15 +111,18 @@ TEST(FolderLock, TheProgramsStopAtOnceInAFolderInUse) {
 
 // The files of a make_MOLA_bsn run below basin\, without the run's time stamp.
 std::map<std::string, std::string> BasinFiles(const ts::TempFolder& dir) {
-  return ts::WithoutCreatedStamp(ts::FilesBelow(dir / "basin"));
+  std::map<std::string, std::string> files = ts::WithoutCreatedStamp(ts::FilesBelow(dir.path()));
+  std::erase_if(files, [](const auto& file) { return !file.first.starts_with("basin/"); });
+  return files;
 }
 
 // Two runs that would write different files, started together in one folder: one stops with
 // the lock message, or they run one after the other; the folder never holds files of both.
 // (tests/two_runs_one_folder.py starts many more rounds of both programs.)
 TEST(FolderLock, TwoRunsStartedTogetherNeverMixTheirFiles) {
+  // Another outlet and another wetland split: every file of the two runs differs.
   const std::vector<std::string> args[2] = {{"--outlet", "auto", "--wetland", "1"},
-                                            {"--outlet", "auto", "--wetland", "2"}};
+                                            {"--outlet", "105", "--wetland", "2"}};
   std::map<std::string, std::string> reference[2];
   for (int k = 0; k < 2; ++k) {
     ts::TempFolder dir;
@@ -127,7 +130,8 @@ TEST(FolderLock, TwoRunsStartedTogetherNeverMixTheirFiles) {
     ASSERT_EQ(ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "", args[k]).exit_code, 0);
     reference[k] = BasinFiles(dir);
   }
-  ASSERT_NE(reference[0], reference[1]);
+  for (const char* name : {"basin/inBasin.xyz", "basin/localGeoData.txt", "basin/new_GeoData.txt"})
+    EXPECT_NE(reference[0][name], reference[1][name]) << name;
 
   ts::TempFolder io[2];
   for (int round = 0; round < 5; ++round) {
@@ -144,11 +148,16 @@ TEST(FolderLock, TwoRunsStartedTogetherNeverMixTheirFiles) {
       } else {
         EXPECT_EQ(r.exit_code, 1) << r.out;
         EXPECT_NE(r.out.find("is in use by another run: make_MOLA_bsn, process "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Opened"), std::string::npos) << "a refused run went on: " << r.out;
       }
     }
     EXPECT_GE(ended, 1);
     const auto files = BasinFiles(dir);
-    EXPECT_TRUE(files == reference[0] || files == reference[1]) << "the basin folder holds files of both runs";
+    std::string origin;  // which run's each file is
+    for (const auto& [name, text] : files)
+      origin += " " + name + ":" + (text == reference[0][name] ? "1" : "") + (text == reference[1][name] ? "2" : "");
+    EXPECT_TRUE(files == reference[0] || files == reference[1])
+        << "the basin folder holds files of both runs:" << origin << "\n" << results[0].out << results[1].out;
     EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
     EXPECT_FALSE(dir.Exists(kLock));
   }

@@ -1,9 +1,11 @@
 #include "platform/folder_lock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/console.h"
@@ -50,6 +52,11 @@ std::string Description(std::string_view program) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
   return std::string(program) + ", process " + std::to_string(ProcessId()) + ", started " + stamp;
 }
+
+// A run that has just taken the folder writes its line a moment later, and one that gives it
+// up empties the file first: a run that finds the folder held without a line asks again this
+// many times, 10 ms apart, before it stops without naming the holder.
+constexpr int kHolderWaits = 20;
 
 // The holder's line as found in the file: its first line, shown escaped, at most 200 bytes.
 std::string HolderText(std::string content) {
@@ -147,20 +154,31 @@ void FolderLock::Take(std::string_view program) {
   const fs::path file = folder / PathOf(kRunLockName);
   // Shared for reading only: a second run's open for writing is refused while this handle is
   // open, in this process or any other, and the system closes it when the process ends.
-  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int wait = 0;; ++wait) {
+    h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
     const DWORD code = ::GetLastError();
-    if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
-      std::string holder;
+    const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    std::string holder;
+    if (held) {
       HANDLE r = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (r != INVALID_HANDLE_VALUE) {
-        holder = HolderText(ReadHandle(r));
+        holder = ReadHandle(r);
         ::CloseHandle(r);
       }
-      ThrowBusy(folder, holder);
     }
+    // No line yet: the holder has just taken the folder, or is giving it up (the file emptied,
+    // or removed and still open: access is refused then). Asked again in a moment.
+    if ((held && holder.empty()) || code == ERROR_ACCESS_DENIED) {
+      if (wait < kHolderWaits) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+    }
+    if (held) ThrowBusy(folder, HolderText(holder));
     ThrowCannotLock(file, WindowsErrorText(code));
   }
   if (::GetFileType(h) != FILE_TYPE_DISK) {
@@ -218,6 +236,7 @@ void FolderLock::Take(std::string_view program) {
   const fs::path file = folder / PathOf(kRunLockName);
   // A run that gives the folder up removes the file while it holds the lock; a run that opened
   // the file before the removal then holds a lock on a file no longer there, and tries again.
+  int waits = 0;
   for (int attempt = 0;; ++attempt) {
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) ThrowCannotLock(file, ErrorText(errno));
@@ -231,9 +250,15 @@ void FolderLock::Take(std::string_view program) {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int code = errno;
       if (code == EWOULDBLOCK) {
-        const std::string holder = HolderText(ReadDescriptor(fd));
+        const std::string holder = ReadDescriptor(fd);
         ::close(fd);
-        ThrowBusy(folder, holder);
+        // No line yet: the holder has just taken the folder, or is giving it up (the file
+        // emptied, perhaps removed). Asked again, from the open, in a moment.
+        if (holder.empty() && waits++ < kHolderWaits) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          continue;
+        }
+        ThrowBusy(folder, HolderText(holder));
       }
       ::close(fd);
       ThrowCannotLock(file, ErrorText(code));
