@@ -1,7 +1,6 @@
-// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table. The
-// outlets (receiving subid -9999) are noted while the rows are read.
-#include <algorithm>
-#include <cctype>
+// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table through
+// the column map of its header (subbasin_columns.cpp). The outlets (receiving subid -9999) are
+// noted while the rows are read.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,46 +16,9 @@ namespace {
 
 constexpr std::string_view kTable = "data\\GeoData.txt";
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // "column 3 "area" (row 4)": where a value of a data row stands.
 std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
   return "column " + std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
-}
-
-// Every subbasin column without a default must stand before the first class column; a
-// missing one stops the run before any row is read, with a line for each.
-void CheckNamedColumns(const BasinRun& run) {
-  std::vector<std::string> lines;
-  for (const SubbasinColumn& c : kSubbasinColumns) {
-    if (c.has_default) continue;
-    bool found = false;
-    for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.column;
-    if (found) continue;
-    std::string msg = "no column " + plat::Quoted(c.column) + " before the first class column " +
-                      plat::Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
-    for (int32_t j = 1; j <= run.ncol; ++j) {
-      std::string_view name = run.COLNAME(j).trimmed();
-      if (name == c.column) {
-        msg += "; column " + std::to_string(j) + " " + plat::Quoted(name) + " stands after it and is read as a class fraction";
-        break;
-      }
-      if (SameIgnoringCase(name, c.column)) {
-        msg += "; column " + std::to_string(j) + " is named " + plat::Quoted(name) +
-               ", in another letter case (column names are case-sensitive)";
-        break;
-      }
-    }
-    lines.push_back(std::move(msg));
-  }
-  if (lines.empty()) return;
-  plat::Error missing(plat::Fault::Input, std::string(kTable), 1, lines.front());
-  for (std::size_t i = 1; i < lines.size(); ++i) missing.Note(std::string(kTable) + " line 1: " + lines[i]);
-  throw missing;
 }
 
 [[noreturn]] void StopOnCell(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
@@ -121,29 +83,16 @@ void ReadSubbasinTable(BasinRun& run) {
   for (int32_t j = 1; j <= run.ncol; ++j) plat::AppendFreeItem(names_line, run.COLNAME(j).view());
   plat::SayText(names_line.empty() ? " " : names_line);
 
-  run.islc1 = 0;
-  for (int32_t j = 1; j <= run.ncol && run.islc1 == 0; ++j)
-    if (run.COLNAME(j).view().starts_with("SLC_1")) run.islc1 = j;
-  if (run.islc1 == 0)
-    throw plat::Error(plat::Fault::Input, std::string(kTable), 1,
-                      "none of the " + std::to_string(run.ncol) +
-                          " column names begins with \"SLC_1\", so the table has no land-class columns");
-  run.nslc = run.ncol - run.islc1 + 1;
+  if (run.columns == ColumnReading::ByName) plat::Say("Columns found by name, in any letter case (--columns by-name)");
+  const ColumnMap columns = MapColumns(run);
   plat::Say("# slc classes =", run.nslc);
   plat::Say("**********************");
-  CheckNamedColumns(run);
+  CheckColumns(run, columns);
 
   // Every per-row table, with its defaults (-999 for the optional columns, INBASIN false).
   AllocateRows(run, run.nlines);
   run.OUTLET_N.assign(BasinRun::kMaxOutlets, 0);
   run.noutlets = 0;
-
-  // The table each column before the class columns fills; a later column of the same name
-  // wins because it is stored later.
-  std::vector<const SubbasinColumn*> target(static_cast<std::size_t>(run.ncol) + 1, nullptr);
-  for (int32_t j = 1; j < run.islc1; ++j)
-    for (const SubbasinColumn& c : kSubbasinColumns)
-      if (run.COLNAME(j) == c.column) target[j] = &c;
 
   // Every value of a row is read anew: an empty value or a slash that ends a row early would
   // leave a column with the text of the row before.
@@ -162,16 +111,16 @@ void ReadSubbasinTable(BasinRun& run) {
       if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
       column_line[j] = table.line_number();
     }
-    for (int32_t j = 1; j < run.islc1; ++j) {
-      if (!target[j]) continue;
-      const std::string_view text = COLDATA(j).trimmed();
-      if (const char* what = plat::ParseField(text, Cell(run, target[j]->table, n)))
-        StopOnCell(run, column_line[j], n, j, text, what);
+    for (const ColumnMap::Named& c : columns.named) {
+      const std::string_view text = COLDATA(c.column).trimmed();
+      if (const char* what = plat::ParseField(text, Cell(run, c.fills->table, n)))
+        StopOnCell(run, column_line[c.column], n, c.column, text, what);
     }
     float* slc = run.SLC.row(n);
-    for (int32_t j = run.islc1; j <= run.ncol; ++j) {
-      const std::string_view text = COLDATA(j).trimmed();
-      if (!plat::ParseFloat(text, slc[j - run.islc1])) StopOnCell(run, column_line[j], n, j, text, "is not a number");
+    for (const ColumnMap::Class& c : columns.classes) {
+      const std::string_view text = COLDATA(c.column).trimmed();
+      if (!plat::ParseFloat(text, slc[c.number - 1]))
+        StopOnCell(run, column_line[c.column], n, c.column, text, "is not a number");
     }
 
     if (run.MAINDOWN(n) == kOutletMark) {
