@@ -34,9 +34,12 @@ TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
   EXPECT_TRUE(held.starts_with("make_MOLA_bsn, process " + std::to_string(plat::ProcessId()) + ", started "))
       << held;
 
-  // The folder by its own name, by a relative name, and, where the file system does not tell
-  // letter cases apart, in capitals.
-  std::vector<fs::path> names{dir.path(), fs::relative(dir.path())};
+  // The folder by its own name, by another spelling, by a relative name (where the current
+  // folder is on the same drive) and, where the file system does not tell letter cases apart,
+  // in capitals.
+  dir.MakeDir("debug");
+  std::vector<fs::path> names{dir.path(), dir.path() / "debug" / ".."};
+  if (const fs::path relative = fs::relative(dir.path()); !relative.empty()) names.push_back(relative);
   if (!ts::KeepsCaseTwins(dir.path())) {
     std::string upper = plat::PathText(dir.path());
     for (char& c : upper)

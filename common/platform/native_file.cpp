@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#undef ReplaceFile  // windows.h's name for ReplaceFileW; ours is plat::ReplaceFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
