@@ -28,6 +28,7 @@ enum class Fault : uint8_t {
   Reply,     // a question got no usable reply
   Memory,    // the tables do not fit in memory
   Usage,     // the command line is wrong
+  Strict,    // a warning in a strict run (--strict), where every warning is a stop
   Busy,      // another run holds the working folder
   Internal,  // any other failure the system reports
 };
