@@ -62,6 +62,14 @@ TEST(CommandLine, AWrongCommandLineEndsWithStatusTwoBeforeAnyFile) {
       {kPrograms[1], {"--wetland", "1"}, "MOLA_QX_P: The following argument was not expected: --wetland"},
       {kPrograms[1], {"no such folder"}, "MOLA_QX_P: the working folder \"no such folder\" does not exist"},
       {kPrograms[2], {"--color", "depth"}, "draw_shed: --color: \"depth\" is none of elevation, area, slope, class:N"},
+      // An empty argument (an unset variable) is never taken as none.
+      {kPrograms[0], {""}, "make_MOLA_bsn: the argument FOLDER is empty (an unset variable?); leave it out for the current folder"},
+      {kPrograms[1], {""}, "MOLA_QX_P: the argument FOLDER is empty (an unset variable?); leave it out for the current folder"},
+      {kPrograms[2], {""}, "draw_shed: the argument FILE is empty (an unset variable?)"},
+      {kPrograms[2], {"-o", ""}, "draw_shed: the argument -o,--output is empty (an unset variable?)"},
+      // Control characters of an argument are shown escaped.
+      {kPrograms[0], {"no\x1bsuch\tfolder"}, "make_MOLA_bsn: the working folder \"no\\x1bsuch\\tfolder\" does not exist"},
+      {kPrograms[1], {"--bo\ngus"}, "MOLA_QX_P: The following argument was not expected: --bo\\ngus"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);

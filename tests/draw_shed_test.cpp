@@ -8,6 +8,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -304,6 +306,20 @@ TEST(DrawShed, BadTablesStopNamingTheFileAndLineAndLeaveNoPicture) {
        "basin\\new_GeoData.txt line 33: grid 3 drains to grid 0, outside the grid list 1 to 8"},
       {"fewer rows than grids", table.substr(0, table.rfind("    8    0")),
        "basin\\new_GeoData.txt line 37: the table ends after 7 grid rows; :TotalNumOfGrids says 8"},
+      // A count in the header claims no memory: the stop comes at the rows.
+      {"more grids in the header than rows", replaced(":TotalNumOfGrids               8\n:numGridsInBasin               7",
+                                                      ":TotalNumOfGrids      2000000000\n:numGridsInBasin      1999999999"),
+       "basin\\new_GeoData.txt line 38: grid 8 drains to grid 0, outside the grid list 1 to 2000000000"},
+      // Header values that no picture can show: the axis ticks would never end.
+      {"an origin far beyond its cells", replaced(":xOrigin              -100.00000", ":xOrigin  1e17"),
+       "basin\\new_GeoData.txt line 28: :xDelta 0.1 is too small beside :xOrigin 1e+17: the cells' edges cannot be "
+       "told apart, the map cannot be drawn"},
+      {"a cell too small for its origin", replaced(":xDelta                  0.10000", ":xDelta  1e-20"),
+       "basin\\new_GeoData.txt line 28: :xDelta 1e-20 is too small beside :xOrigin -100"},
+      {"an infinite origin", replaced(":yOrigin                49.00000", ":yOrigin  -Infinity"),
+       "basin\\new_GeoData.txt line 28: :yOrigin -inf is not a finite number: the map cannot be drawn"},
+      {"a cell size of zero", replaced(":yDelta                  0.10000", ":yDelta  0"),
+       "basin\\new_GeoData.txt line 28: :yDelta 0: a cell size of zero, the map cannot be drawn"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -314,8 +330,66 @@ TEST(DrawShed, BadTablesStopNamingTheFileAndLineAndLeaveNoPicture) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Program aborted in draw_shed: unusable input"), std::string::npos) << r.out;
     EXPECT_FALSE(dir.Exists("basin/new_GeoData.svg"));
-    EXPECT_FALSE(dir.Exists("basin/new_GeoData.svg.part"));
+    EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
   }
+}
+
+// The picture takes the place of a plain file only, never of the table it draws; the check
+// comes before any work (no "Read" line), and leaves the table and the place as they were.
+TEST(DrawShed, ThePictureReplacesOnlyAPlainFileOtherThanTheTable) {
+  struct Case {
+    const char* what;
+    std::function<bool(const ts::TempFolder&)> make;  // false: cannot be made on this system
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"a folder", [](const ts::TempFolder& d) { d.MakeDir("pic.svg"); return true; }, {"-o", "pic.svg"},
+       "cannot create pic.svg: it is a folder, not a plain file"},
+      {"a FIFO", [](const ts::TempFolder& d) { return ts::MakeFifo(d / "pic.svg"); }, {"-o", "pic.svg"},
+       "cannot create pic.svg: it is a FIFO (named pipe), not a plain file"},
+      {"a link", [](const ts::TempFolder& d) { return ts::MakeSymlink(d / "basin/new_GeoData.txt", d / "pic.svg"); },
+       {"-o", "pic.svg"}, "cannot create pic.svg: it is a symbolic link (to "},
+      {"the table by another name", [](const ts::TempFolder&) { return true; },
+       {"basin/new_GeoData.txt", "-o", "basin/../basin/new_GeoData.txt"},
+       "cannot create basin/../basin/new_GeoData.txt: it is the table this run reads, which the picture would "
+       "replace: name another picture"},
+      {"a table named .svg", [](const ts::TempFolder& d) { d.Write("t.svg", ts::ReadFile(kTable)); return true; },
+       {"t.svg"}, "cannot create t.svg: it is the table this run reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ts::TempFolder dir;
+    dir.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+    if (!c.make(dir)) {
+      std::cout << "skipped: " << c.what << " cannot be made here\n";
+      continue;
+    }
+    const auto before = ts::FilesBelow(dir.path());
+    const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", c.args);
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with(std::string(" ") + c.message)) << r.out;
+    EXPECT_NE(r.out.find("Program aborted in draw_shed: cannot create output"), std::string::npos) << r.out;
+    EXPECT_EQ(ts::FilesBelow(dir.path()), before);
+  }
+}
+
+TEST(DrawShed, DashWritesThePictureToStandardOutput) {
+  ts::TempFolder dir;
+  dir.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+  const auto before = ts::FilesBelow(dir.path());
+  const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"-o", "-"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  // Standard error's lines come before and after the picture, which is whole between them.
+  const std::size_t begin = r.out.find("<?xml"), end = r.out.find("</svg>\n");
+  ASSERT_NE(begin, std::string::npos) << r.out;
+  ASSERT_NE(end, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(0, begin), " Read basin\\new_GeoData.txt : 8 grids\n");
+  EXPECT_EQ(r.out.substr(end + 7), " Wrote standard output\n");
+  XmlReader xml(r.out.substr(begin, end + 7 - begin));
+  const std::unique_ptr<Element> svg = xml.Document();
+  ASSERT_TRUE(svg) << xml.error();
+  EXPECT_EQ(ByClass(*svg, "grid").size(), 8u);
+  EXPECT_EQ(ts::FilesBelow(dir.path()), before);
 }
 
 }  // namespace

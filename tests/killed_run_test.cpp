@@ -1,5 +1,6 @@
 // A precipitation run killed while it writes its year files (as a closed window or a killed
-// batch job ends it): every raing\ file is either as it was before the run or complete.
+// batch job ends it): every raing\ file is either as it was before the run or complete, and
+// the next run takes over the killed run's lock and removes its temporary file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "EF_ParseUtilities.h"
+#include "platform/folder_lock.h"
 #include "test_support.h"
 
 namespace {
@@ -77,6 +79,23 @@ TEST(KilledRun, YearFilesAreAsBeforeOrComplete) {
   }
   EXPECT_EQ(old + whole_files, 40);
   EXPECT_GT(old, 0);
+
+  // The killed run's lock stays with its line; the next run takes the folder over, says so,
+  // removes the killed run's temporary file and completes every year.
+  ASSERT_FALSE(ts::PartFiles(dir.path()).empty());
+  const std::string held = ts::WithLf(dir.Read(plat::kRunLockName));
+  ASSERT_TRUE(held.starts_with("MOLA_QX_P, process ")) << held;
+  const ts::RunResult next = ts::RunProgram(MOLA_QX_P_EXE, dir.path());
+  ASSERT_EQ(next.exit_code, 0) << next.out;
+  EXPECT_NE(next.out.find("Warning: " + plat::PathText(dir / std::string(plat::kRunLockName)) +
+                          ": the run that held this working folder (" + held.substr(0, held.size() - 1) +
+                          ") ended without giving it up, killed or cut off; this run takes the folder over and "
+                          "removes the "),
+            std::string::npos)
+      << next.out;
+  EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
+  EXPECT_FALSE(dir.Exists(plat::kRunLockName));
+  EXPECT_EQ(YearFiles(dir / "raing"), complete);
 }
 
 }  // namespace

@@ -576,7 +576,7 @@ TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
   // The file being written is left unfinished: the old file stays as it was, and no later
   // year is begun.
   EXPECT_EQ(ws.dir.Read("raing/19950101_rag.tb0"), "an earlier run's file\n");
-  EXPECT_FALSE(ws.dir.Exists("raing/19950101_rag.tb0.part"));
+  EXPECT_TRUE(ts::PartFiles(ws.dir.path()).empty());
   EXPECT_FALSE(ws.dir.Exists("raing/19960101_rag.tb0"));
   EXPECT_TRUE(ws.dir.Exists("pcp_station_location.xyz"));
 }

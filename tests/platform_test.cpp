@@ -95,7 +95,7 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
   });
   EXPECT_EQ(stop.text, "aborted @ 1");
   EXPECT_EQ(ts::WithLf(dir.Read("basin/LOCALGEODATA.txt")), "new\n");
-  EXPECT_FALSE(dir.Exists("basin/LOCALGEODATA.txt.part"));
+  EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
   EXPECT_EQ(ts::WithLf(dir.Read("log.txt")), "line 1\nline 2\n");
 
   stop = ts::ExpectStop([&] {
@@ -137,7 +137,7 @@ TEST(OutFile, AResultHeldOpenElsewhereStopsNamingIt) {
   EXPECT_NE(stop.lines[0].find("open in another program?"), std::string::npos) << stop.lines[0];
   held.close();
   EXPECT_EQ(dir.Read("basin/new.pdl"), "old\n");
-  EXPECT_FALSE(dir.Exists("basin/new.pdl.part"));
+  EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
 }
 
 // A read-only result is not replaced, as an open for writing would not overwrite it.
@@ -173,7 +173,7 @@ TEST(OutFile, AFailedWriteOrCloseStopsNamingTheFileAndLeavesNoPart) {
       EXPECT_EQ(stop.text, "write error");
       ASSERT_FALSE(stop.lines.empty());
       EXPECT_EQ(stop.lines[0], "cannot write basin\\out.txt: " + std::generic_category().message(ENOSPC));
-      EXPECT_FALSE(dir.Exists("basin/out.txt.part"));
+      EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
       if (role == plat::FileRole::Result) {
         EXPECT_EQ(dir.Read("basin/out.txt"), "old\n");
       }

@@ -11,6 +11,7 @@
 #include "EF_ParseUtilities.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "platform/freeform.h"
 #include "platform/onebased.h"
 #include "platform/tables.h"
@@ -36,6 +37,11 @@ enum class ColumnReading {
 };
 
 struct BasinRun {
+  // The run's hold on its working folder: taken first by Convert, given up at its end, or,
+  // when the run stops, as the run goes (declared first: every file of the run is closed
+  // before it).
+  plat::FolderLock folder;
+
   plat::TableMemory memory;  // every table is sized through it
   plat::Answers answers;     // the replies to the run's questions: typed, or given as options
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)

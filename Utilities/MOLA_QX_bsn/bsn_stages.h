@@ -99,6 +99,7 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in bsn"};
 // The whole run: the stages above in order, the checks beside them. In a strict run
 // (run.strict) every warning is a stop.
 inline void Convert(BasinRun& run) {
+  run.folder.Take("make_MOLA_bsn");  // first: one run per working folder; its warning is no stop
   const plat::StrictWarnings strict(run.strict);
   OpenDebugLog(run);
   ReadSubbasinTable(run);
@@ -114,6 +115,7 @@ inline void Convert(BasinRun& run) {
   WriteWatershedTable(run);
   WriteTemplates(run);
   FinishRun(run);
+  run.folder.Release();  // every file is closed: the folder is free for the next run
 }
 
 }  // namespace bsn

@@ -26,7 +26,9 @@ The working folder (FOLDER, or the current folder) holds, names matched without 
   debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
 It writes basin\inBasin.xyz, basin\localGeoData.txt (read by MOLA_QX_P), basin\new_GeoData.txt,
 basin\qxo_spec.new, basin\new.pdl, and the traces basin\junk_GeoData.txt and the debug log.
-Each result file is written under <name>.part and takes its name when complete.
+Each result file is written under a temporary <name>.<number>.part and takes its name when
+complete. One run at a time works in a folder: a run holds the lock file mola_run.lock while
+it works, and a second run there stops at once.
 
 How the columns of data\GeoData.txt are found (--columns):
   exact     (the default) names exactly as above, in lower case; the named columns stand before
@@ -61,8 +63,9 @@ every warning into a stop at the point where it is found (exit status 1, the war
 message); the files completed before it stay, so an unmatched outlet subid stops before any
 result file is written.
 
-Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why); 2 for a
-wrong command line or a working folder that does not exist (nothing is written then).)";
+Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why; another
+run in the folder is such a stop); 2 for a wrong command line, an empty FOLDER or a working
+folder that does not exist (nothing is written then).)";
 
 // --outlet: "auto" or a subid (a 32-bit whole number).
 std::string CheckOutlet(const std::string& value) {

@@ -21,8 +21,9 @@ The working folder (FOLDER, or the current folder) holds, names matched without 
   raing\                     must exist: the year files are written there
 It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
 subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from the first day
-row's to the last's. Each result file is written under <name>.part and takes its name when
-complete. It asks no questions.
+row's to the last's. Each result file is written under a temporary <name>.<number>.part and
+takes its name when complete. It asks no questions. One run at a time works in a folder: a run
+holds the lock file mola_run.lock while it works, and a second run there stops at once.
 
 The trace fort.555 lists every comparison of a column name with a subbasin name: ng x nsb
 lines for ng columns and nsb subbasins, some 40 bytes each (100,000 columns and 3,000
@@ -36,8 +37,9 @@ dates or do not follow the row before by one day, a first year that does not beg
 never changes a file. --strict turns every warning into a stop at the point where it is found
 (exit status 1, the warning as its message); the files completed before it stay.
 
-Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last line says why);
-2 for a wrong command line or a working folder that does not exist (nothing is written then).)";
+Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last line says why;
+another run in the folder is such a stop); 2 for a wrong command line, an empty FOLDER or a
+working folder that does not exist (nothing is written then).)";
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 
 #include "EF_ParseUtilities.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "platform/freeform.h"
 #include "platform/error.h"
 #include "platform/onebased.h"
@@ -32,6 +33,11 @@ inline constexpr int32_t kYearFileSlot = 1;   // fln slot of the year file being
 inline constexpr int32_t kNoYear = -1;
 
 struct PcpRun {
+  // The run's hold on its working folder: taken first by Convert, given up at its end, or,
+  // when the run stops, as the run goes (declared first: every file of the run is closed
+  // before it).
+  plat::FolderLock folder;
+
   plat::TableMemory memory;  // every table is sized through it
   bool trace = true;         // write the trace fort.555 (--no-trace: not)
   bool strict = false;       // every warning is a stop (--strict)

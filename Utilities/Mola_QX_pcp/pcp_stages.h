@@ -62,6 +62,7 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // lines and its stops come after the table, where ReportSubbasinList reports the list.
 // In a strict run (run.strict) every warning is a stop.
 inline void Convert(PcpRun& run) {
+  run.folder.Take("MOLA_QX_P");  // first: one run per working folder; its warning is no stop
   const plat::StrictWarnings strict(run.strict);
   ReadPobsHeader(run);
   ReadPobsNames(run);
@@ -75,6 +76,7 @@ inline void Convert(PcpRun& run) {
   WarnOnGauges(run);
   WarnOnMissingMarks(run);
   WriteYearFiles(run);
+  run.folder.Release();  // every file is closed: the folder is free for the next run
 }
 
 }  // namespace pcp

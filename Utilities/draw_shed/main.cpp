@@ -1,11 +1,13 @@
 // draw_shed: a picture of the grid network of a watershed table written by make_MOLA_bsn.
 // main turns the command line into the run's settings, then runs the stages (Convert).
 #include <charconv>
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "draw_stages.h"
 #include "platform/command_line.h"
+#include "platform/console.h"
 #include "platform/native_file.h"
 #include "platform/run.h"
 
@@ -19,7 +21,9 @@ basin\new_GeoData.txt in the current folder. The picture (-o, or beside the tabl
 extension .svg) shows the map grid of the table's header with its axes in the map's units, one
 cell per grid coloured by --color with a legend of its range, an arrow from each grid to its
 downstream grid (next), the outlet grid marked, and a title with the file name and grid count.
-The picture is written under <name>.part and takes its name when complete.
+The picture is written under a temporary <name>.<number>.part and takes its name when
+complete; -o - writes it to standard output (the console lines then go to standard error).
+The picture replaces only a plain file, never the table itself or a symbolic link.
 
 --color: elevation (elv), area (gridarea), slope (int_slope), or class:N (the fraction of land
 class N); the outlet grid, whose row holds no values, is drawn white.
@@ -47,17 +51,22 @@ int main(int argc, char** argv) {
   plat::CommandLine command_line("draw_shed", kSummary, kDetails, false);
   std::string file, output, color = "elevation";
   command_line.app().add_option("FILE", file, "The watershed table (default: basin\\new_GeoData.txt)");
-  command_line.app().add_option("-o,--output", output, "The picture (default: beside the table, .svg)");
+  command_line.app().add_option("-o,--output", output, "The picture (default: beside the table, .svg; -: standard output)");
   command_line.app()
       .add_option("--color", color, "What colours the cells: elevation, area, slope or class:N")
       ->check(CLI::Validator(CheckColor, "elevation|area|slope|class:N", "color"));
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
+  // With the picture on standard output, the console lines go to standard error.
+  if (output == "-") plat::RedirectConsole(nullptr, &std::cerr);
   return plat::RunMain(
       [&] {
         shed::ShedRun run;
         if (!file.empty()) run.input = plat::PathOf(file);
-        if (!output.empty()) run.output = plat::PathOf(output);
+        if (output == "-")
+          run.to_standard_output = true;
+        else if (!output.empty())
+          run.output = plat::PathOf(output);
         if (color == "area") {
           run.color = shed::Attribute::Area;
         } else if (color == "slope") {

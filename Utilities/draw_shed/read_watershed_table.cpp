@@ -1,11 +1,13 @@
 // The watershed table as make_MOLA_bsn writes it: its r2c-style header read through the
 // library's shed reader, as any host reads it, then one fixed-column row per grid.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "EF_Module.h"
 #include "draw_stages.h"
@@ -106,6 +108,8 @@ class TableReader {
     if (run_.header.xCount < 1 || run_.header.yCount < 1)
       Fail("the map grid has " + std::to_string(run_.header.xCount) + " x " + std::to_string(run_.header.yCount) +
            " cells: it is not a map");
+    CheckAxis(":xOrigin", run_.header.xOrigin, ":xDelta", run_.header.xDelta);
+    CheckAxis(":yOrigin", run_.header.yOrigin, ":yDelta", run_.header.yDelta);
     if (run_.header.totalNumOfGrids < 1 || run_.header.numGridsInBasin != run_.header.totalNumOfGrids - 1)
       Fail(":TotalNumOfGrids " + std::to_string(run_.header.totalNumOfGrids) + " and :numGridsInBasin " +
            std::to_string(run_.header.numGridsInBasin) + " do not describe a basin and its outlet grid");
@@ -114,14 +118,33 @@ class TableReader {
     run_.is_lat_long = IsLatLong(run_.header.coordSys.projection);
   }
 
+  // An axis of the map the picture can label: a finite origin and a cell size that is not
+  // zero and large enough beside the origin for the cells' edges to differ.
+  void CheckAxis(std::string_view origin_key, float origin, std::string_view delta_key, float delta) const {
+    for (const auto& [key, v] : {std::pair{origin_key, origin}, std::pair{delta_key, delta}})
+      if (!std::isfinite(v)) Fail(std::string(key) + " " + Shown(v) + " is not a finite number: the map cannot be drawn");
+    if (delta == 0) Fail(std::string(delta_key) + " 0: a cell size of zero, the map cannot be drawn");
+    if (std::fabs(static_cast<double>(delta)) < std::fabs(static_cast<double>(origin)) * kSmallestCell)
+      Fail(std::string(delta_key) + " " + Shown(delta) + " is too small beside " + std::string(origin_key) + " " +
+           Shown(origin) + ": the cells' edges cannot be told apart, the map cannot be drawn");
+  }
+  // A cell size below this share of the origin leaves fewer than some ten distinct float
+  // values across a cell.
+  static constexpr double kSmallestCell = 1e-6;
+
+  static std::string Shown(float v) {
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+  }
+
   // The grid rows, after the comment line and the column heading.
   void ReadRows() {
-    const auto grids = static_cast<std::size_t>(run_.ngrids);
-    run_.next.resize(grids);
-    run_.row.resize(grids);
-    run_.col.resize(grids);
-    run_.value.resize(grids);
-    run_.doubtful.assign(grids, false);
+    // The tables grow with the rows read, so that a header's count alone claims no memory.
+    const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(run_.ngrids), std::size_t{1} << 16);
+    for (auto* table : {&run_.next, &run_.row, &run_.col}) table->reserve(room);
+    run_.value.reserve(room);
+    run_.doubtful.reserve(room);
     run_.ndoubtful = 0;
     std::string_view raw;
     bool heading = false;
@@ -158,6 +181,11 @@ class TableReader {
 
   void ReadRow(std::string_view line, int32_t n) {
     const auto i = static_cast<std::size_t>(n - 1);
+    run_.next.push_back(0);
+    run_.row.push_back(0);
+    run_.col.push_back(0);
+    run_.value.push_back(0);
+    run_.doubtful.push_back(false);
     // The rows stand in grid order, so a grid number written as asterisks is known.
     if (!Overflowed(FieldText(line, kNumber)) && Integer(line, kNumber) != n)
       Fail("grid row " + std::to_string(n) + " is numbered otherwise");

@@ -18,6 +18,7 @@ struct ShedRun {
   // Settings from the command line.
   std::filesystem::path input;   // the table as the shell named it; empty: basin\new_GeoData.txt
   std::filesystem::path output;  // the picture; empty: beside the table, the table's name + .svg
+  bool to_standard_output = false;  // -o -: the picture goes to standard output
   Attribute color = Attribute::Elevation;
   int32_t color_class = 0;  // the class of Attribute::Class, 1..classcount
 

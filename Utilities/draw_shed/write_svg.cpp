@@ -10,11 +10,13 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw_stages.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
+#include "platform/paths.h"
 
 namespace shed {
 
@@ -78,6 +80,23 @@ double TickStep(double range, int count) {
   for (double m : {1.0, 2.0, 5.0, 10.0})
     if (raw <= m * power) return m * power;
   return 10 * power;
+}
+
+// The values of the ticks along an axis from `origin` over `range` (map units): round values,
+// some six of them, never more than kMaxTicks whatever the numbers; none for an empty or
+// non-finite range.
+constexpr int kMaxTicks = 16;
+std::vector<double> TickValues(double origin, double range) {
+  std::vector<double> ticks;
+  if (!(range > 0) || !std::isfinite(origin) || !std::isfinite(range)) return ticks;
+  const double step = TickStep(range, 6);
+  const double first = std::ceil(origin / step) * step, last = origin + range + step * 1e-9;
+  for (int k = 0; k < kMaxTicks; ++k) {
+    const double v = first + k * step;  // not summed: a step lost in a large origin still ends
+    if (!(v <= last)) break;
+    ticks.push_back(v);
+  }
+  return ticks;
 }
 
 std::string AttributeName(const ShedRun& run) {
@@ -169,19 +188,13 @@ class Svg {
       b_ += "</text>\n";
     };
     const double x_range = static_cast<double>(h.xDelta) * h.xCount, y_range = static_cast<double>(h.yDelta) * h.yCount;
-    if (x_range > 0) {
-      const double step = TickStep(x_range, 6);
-      for (double v = std::ceil(h.xOrigin / step) * step; v <= h.xOrigin + x_range + step * 1e-9; v += step) {
-        const double x = run_.left + (v - h.xOrigin) / h.xDelta * run_.cell;
-        tick(x, bottom, x, bottom + 5, x, bottom + 18, "middle", v);
-      }
+    for (const double v : TickValues(h.xOrigin, x_range)) {
+      const double x = run_.left + (v - h.xOrigin) / h.xDelta * run_.cell;
+      tick(x, bottom, x, bottom + 5, x, bottom + 18, "middle", v);
     }
-    if (y_range > 0) {
-      const double step = TickStep(y_range, 6);
-      for (double v = std::ceil(h.yOrigin / step) * step; v <= h.yOrigin + y_range + step * 1e-9; v += step) {
-        const double y = bottom - (v - h.yOrigin) / h.yDelta * run_.cell;
-        tick(run_.left - 5, y, run_.left, y, run_.left - 8, y + 4, "end", v);
-      }
+    for (const double v : TickValues(h.yOrigin, y_range)) {
+      const double y = bottom - (v - h.yOrigin) / h.yDelta * run_.cell;
+      tick(run_.left - 5, y, run_.left, y, run_.left - 8, y + 4, "end", v);
     }
     const bool ll = run_.is_lat_long;
     b_ += "<text class=\"x-label\"";
@@ -335,17 +348,51 @@ class Svg {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kDefaultPicture = "basin\\new_GeoData.svg";
+
+// The picture's place when it is not the default, which is resolved as the programs resolve
+// their names: -o, or the table's name with .svg beside it.
+std::filesystem::path PicturePath(const ShedRun& run) {
+  if (!run.output.empty()) return run.output;
+  std::filesystem::path beside = run.input;
+  beside.replace_extension(".svg");
+  return beside;
+}
+
+}  // namespace
+
+void CheckPicture(ShedRun& run) {
+  if (run.to_standard_output) return;
+  std::filesystem::path picture;
+  std::string name;
+  if (run.output.empty() && run.input.empty()) {
+    name = kDefaultPicture;
+    plat::ResolvedPath resolved = plat::ResolvePath(kDefaultPicture);
+    if (!resolved.ok()) return;  // the table is not there either: its reading stops
+    picture = std::move(resolved.path);
+  } else {
+    picture = PicturePath(run);
+    name = plat::PathText(picture);
+  }
+  plat::CheckResultPlace(picture, name);
+  const std::filesystem::path table =
+      run.input.empty() ? plat::ResolvePath("basin\\new_GeoData.txt").path : run.input;
+  std::error_code ec;
+  if (!table.empty() && std::filesystem::equivalent(table, picture, ec))
+    throw plat::Error(plat::Fault::Create, name, 0,
+                      "it is the table this run reads, which the picture would replace: name another picture");
+}
+
 void WriteSvg(ShedRun& run) {
   plat::OutFile out;
-  if (!run.output.empty()) {
-    out.CreatePath(run.output, plat::FileRole::Result);
-  } else if (run.input.empty()) {
-    out.Create("basin\\new_GeoData.svg", plat::FileRole::Result);
-  } else {
-    std::filesystem::path beside = run.input;
-    beside.replace_extension(".svg");
-    out.CreatePath(beside, plat::FileRole::Result);
-  }
+  if (run.to_standard_output)
+    out.CreateStandardOutput();
+  else if (run.output.empty() && run.input.empty())
+    out.Create(kDefaultPicture, plat::FileRole::Result);
+  else
+    out.CreatePath(PicturePath(run), plat::FileRole::Result);
   Svg(run, out).Write();
   out.Close();
   plat::Say("Wrote", out.name());

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "mola_version.h"
+#include "platform/error.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
 
@@ -36,9 +37,21 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
     std::cout << app_.help();
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::cerr << program_ << ": " << e.what() << "\n"
+    std::cerr << program_ << ": " << Printable(e.what()) << "\n"
               << "Run " << program_ << " --help for the usage.\n";
     return 2;
+  }
+  // An empty argument is a mistake, most often an unset variable ("$d"): never taken as none.
+  for (const CLI::Option* option : app_.get_options()) {
+    if (option->count() == 0 || option->get_expected_min() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (!value.empty()) continue;
+      const std::string name = option->get_positional() ? option->get_name() : option->get_name(false, true);
+      std::cerr << program_ << ": the argument " << name << " is empty (an unset variable?)"
+                << (option->get_positional() && name == "FOLDER" ? "; leave it out for the current folder" : "")
+                << "\nRun " << program_ << " --help for the usage.\n";
+      return 2;
+    }
   }
   if (version_) {
     std::cout << program_ << " " << mola::kVersion << "\n";
@@ -48,7 +61,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
     const fs::path folder = PathOf(folder_);
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-      std::cerr << program_ << ": the working folder \"" << folder_ << "\" does not exist\n";
+      std::cerr << program_ << ": the working folder " << Quoted(folder_) << " does not exist\n";
       return 2;
     }
     SetWorkingFolder(fs::absolute(folder, ec));

@@ -20,6 +20,7 @@ std::string_view KindWords(Fault kind) {
 constexpr std::string_view kKindNames[kFaultCount] = {
     "read error", "cannot open input", "cannot create output", "write error", "unusable input",
     "table full", "no usable reply",   "out of memory",        "usage",       "warning under --strict",
+    "working folder in use",
     "unexpected failure",
 };
 

@@ -16,6 +16,7 @@ OutFile::~OutFile() { Abandon(); }
 OutFile::OutFile(OutFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
       role_(other.role_),
+      standard_(std::exchange(other.standard_, false)),
       name_(std::move(other.name_)),
       target_(std::move(other.target_)),
       written_(std::move(other.written_)),
@@ -26,6 +27,7 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
     Abandon();
     file_ = std::exchange(other.file_, nullptr);
     role_ = other.role_;
+    standard_ = std::exchange(other.standard_, false);
     name_ = std::move(other.name_);
     target_ = std::move(other.target_);
     written_ = std::move(other.written_);
@@ -36,6 +38,13 @@ OutFile& OutFile::operator=(OutFile&& other) noexcept {
 
 void OutFile::Abandon() noexcept {
   if (!file_) return;
+  if (standard_) {
+    std::fflush(file_);
+    file_ = nullptr;
+    standard_ = false;
+    buf_.clear();
+    return;
+  }
   if (role_ == FileRole::Trace && !buf_.empty()) WriteText(file_, buf_);
   std::fclose(file_);
   file_ = nullptr;
@@ -66,28 +75,56 @@ void OutFile::CreatePath(const fs::path& path, FileRole role) {
   if (std::optional<Error> e = TryCreatePath(path, role)) throw *e;
 }
 
-std::optional<Error> OutFile::CreateAt(fs::path target, std::string name, FileRole role) {
-  fs::path written = target;
-  if (role == FileRole::Result) {
-    // The old file is replaced only if it could be overwritten in place: a read-only file
-    // or a folder of that name is refused as an open for writing would refuse it.
-    if (const int code = CheckReplaceable(written)) {
-      Error e(Fault::Create, name, 0, ErrorText(code));
-      e.code = code;
-      return e;
-    }
-    written += ".part";
+void CheckResultPlace(const fs::path& path, std::string_view name) {
+  if (const Refusal r = CheckReplaceable(path)) {
+    Error e(Fault::Create, std::string(name), 0, r.text);
+    e.code = r.code;
+    throw e;
   }
-  errno = 0;
-  std::FILE* f = OpenFile(written, "wb");
-  if (!f) {
-    Error e(Fault::Create, name, 0, ErrorText(errno != 0 ? errno : ENOENT));
-    e.code = errno != 0 ? errno : ENOENT;
+}
+
+void OutFile::CreateStandardOutput() {
+  Abandon();
+  file_ = StandardOutput();
+  standard_ = true;
+  role_ = FileRole::Trace;
+  name_ = "standard output";
+  target_.clear();
+  written_.clear();
+  buf_.clear();
+}
+
+std::optional<Error> OutFile::CreateAt(fs::path target, std::string name, FileRole role) {
+  auto failed = [&](int code, std::string text) {
+    Error e(Fault::Create, name, 0, std::move(text));
+    e.code = code;
     return e;
+  };
+  // Only a plain file is replaced, or written in place (a trace).
+  if (const Refusal r = CheckReplaceable(target)) return failed(r.code, r.text);
+  fs::path written = target;
+  std::FILE* f = nullptr;
+  errno = 0;
+  if (role == FileRole::Result) {
+    // A name of this run's own, created new: a file or link planted under it is never opened.
+    for (int attempt = 0; !f && attempt < 100; ++attempt) {
+      written = target;
+      written += "." + UniqueNamePart() + ".part";
+      errno = 0;
+      f = CreateNewFile(written);
+      if (!f && errno != EEXIST) break;
+    }
+  } else {
+    f = OpenInPlace(written);
+  }
+  if (!f) {
+    const int code = errno != 0 ? errno : ENOENT;
+    return failed(code, ErrorText(code));
   }
   std::setvbuf(f, nullptr, _IONBF, 0);  // blocks go straight from our buffer to the file
   file_ = f;
   role_ = role;
+  standard_ = false;
   name_ = std::move(name);
   target_ = std::move(target);
   written_ = std::move(written);
@@ -134,6 +171,14 @@ void OutFile::Flush() {
 void OutFile::Close() {
   if (!file_) return;
   Flush();
+  if (standard_) {
+    errno = 0;
+    const int code = std::fflush(file_) == 0 ? 0 : (errno != 0 ? errno : EIO);
+    file_ = nullptr;
+    standard_ = false;
+    if (code != 0) throw Error(Fault::Write, name_, 0, ErrorText(code));
+    return;
+  }
   errno = 0;
   int code = std::fflush(file_) == 0 ? 0 : (errno != 0 ? errno : EIO);
   if (code == 0) code = InjectedFailure(name_, testing::IoStep::Close);

@@ -3,9 +3,12 @@
 // the file and the system's reason.
 //
 // A result file appears whole or not at all: it is written under a temporary name beside it
-// ("<name>.part") and takes its name when it is closed complete. If the run stops (or the
-// program is killed) before that, the old file stays as it was; a stop removes the temporary
-// file. A trace (a log, a search trace) is written in place.
+// ("<name>.<process>-<count>.part", a name no other run shares, created only where nothing of
+// that name exists, never through a link) and takes its name when it is closed complete. If
+// the run stops (or the program is killed) before that, the old file stays as it was; a stop
+// removes the temporary file. A trace (a log, a search trace) is written in place.
+// Only a plain file is replaced or written in place: a folder, a device, a FIFO or a symbolic
+// link of the name is refused (native_file.h, CheckReplaceable).
 #pragma once
 
 #include <cstdio>
@@ -41,6 +44,8 @@ class OutFile {
   // The same for a path as the system gives it (a command-line argument), named by it.
   void CreatePath(const std::filesystem::path& path, FileRole role);
   std::optional<Error> TryCreatePath(const std::filesystem::path& path, FileRole role);
+  // Writes to standard output, named "standard output": no temporary file; Close flushes it.
+  void CreateStandardOutput();
 
   bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }
@@ -70,10 +75,15 @@ class OutFile {
 
   std::FILE* file_ = nullptr;
   FileRole role_ = FileRole::Trace;
+  bool standard_ = false;            // standard output, which is not closed
   std::string name_;                 // as the program names it
   std::filesystem::path target_;     // the file's place
   std::filesystem::path written_;    // where it is written: target_, or the temporary name
   std::string buf_;
 };
+
+// Throws the Error of a result that could not take the place of `path` (CheckReplaceable),
+// named `name`: for a check before any work.
+void CheckResultPlace(const std::filesystem::path& path, std::string_view name);
 
 }  // namespace plat

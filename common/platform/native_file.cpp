@@ -4,7 +4,20 @@
 #include <cstring>
 #include <system_error>
 
-#ifndef _WIN32
+#include <atomic>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#undef ReplaceFile  // windows.h's name for ReplaceFileW; ours is plat::ReplaceFile
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -21,17 +34,122 @@ std::FILE* OpenFile(const fs::path& path, const char* mode) {
 #endif
 }
 
-int CheckReplaceable(const fs::path& target) {
+Refusal CheckReplaceable(const fs::path& target) {
   std::error_code ec;
-  const fs::file_status st = fs::status(target, ec);
-  if (ec || !fs::exists(st)) return 0;
-  if (fs::is_directory(st)) return EISDIR;
+  const fs::file_status st = fs::symlink_status(target, ec);
+  if (ec || !fs::exists(st)) return {};
+  constexpr std::string_view kOnly = ", not a plain file: a file the program writes replaces only a plain file";
+  switch (st.type()) {
+    case fs::file_type::regular: break;
+    case fs::file_type::directory: return {EISDIR, "it is a folder" + std::string(kOnly)};
+    case fs::file_type::symlink: {
+      const fs::path to = fs::read_symlink(target, ec);
+      return {ELOOP, "it is a symbolic link" + (ec ? std::string() : " (to " + PathText(to) + ")") +
+                         ", which is neither replaced nor written through: remove the link, or name the file it "
+                         "leads to"};
+    }
+    case fs::file_type::block:
+    case fs::file_type::character: return {ENODEV, "it is a device" + std::string(kOnly)};
+    case fs::file_type::fifo: return {EINVAL, "it is a FIFO (named pipe)" + std::string(kOnly)};
+    case fs::file_type::socket: return {EINVAL, "it is a socket" + std::string(kOnly)};
+    default: return {EINVAL, "it is something else" + std::string(kOnly)};
+  }
 #ifdef _WIN32
-  if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return EACCES;
+  if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return {EACCES, ErrorText(EACCES)};
 #else
-  if (::access(target.c_str(), W_OK) != 0) return errno;
+  if (::access(target.c_str(), W_OK) != 0) {
+    const int code = errno;
+    return {code, ErrorText(code)};
+  }
 #endif
-  return 0;
+  return {};
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// The errno value nearest to a Windows error of a file call.
+int ErrnoOf(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: return EIO;
+  }
+}
+
+}  // namespace
+
+std::FILE* CreateNewFile(const fs::path& path) {
+  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOf(::GetLastError());
+    return nullptr;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    ::CloseHandle(h);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* f = ::_fdopen(fd, "wb");
+  if (!f) ::_close(fd);
+  return f;
+}
+
+std::FILE* OpenInPlace(const fs::path& path) { return OpenFile(path, "wb"); }
+
+std::FILE* StandardOutput() {
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  return stdout;
+}
+
+long long ProcessId() { return static_cast<long long>(::GetCurrentProcessId()); }
+
+#else
+
+std::FILE* CreateNewFile(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+std::FILE* OpenInPlace(const fs::path& path) {
+  // Not blocking: a FIFO without a reader is refused, not waited on.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+std::FILE* StandardOutput() { return stdout; }
+
+long long ProcessId() { return static_cast<long long>(::getpid()); }
+
+#endif
+
+std::string UniqueNamePart() {
+  static std::atomic<unsigned> count{0};
+  return std::to_string(ProcessId()) + "-" + std::to_string(++count);
 }
 
 bool WriteText(std::FILE* file, std::string_view text) {

@@ -32,9 +32,31 @@ bool WriteText(std::FILE* file, std::string_view text);
 std::string PathText(const std::filesystem::path& path);
 // The path of a UTF-8 name.
 std::filesystem::path PathOf(std::string_view utf8);
-// 0 when `target` is absent or a file the program may replace; otherwise the error number
-// that opening it for writing would give (a folder, a read-only file).
-int CheckReplaceable(const std::filesystem::path& target);
+// Whether `target` may take a file the program writes: it is absent, or a plain file that
+// opening for writing would not refuse. Otherwise `code` is the error number and `text` says
+// what stands there: a folder, a device, a FIFO or socket, a symbolic link (a link is never
+// written through: it could lead a fixed result name to any file, an input among them), a
+// read-only file.
+struct Refusal {
+  int code = 0;
+  std::string text;
+  explicit operator bool() const { return code != 0; }
+};
+Refusal CheckReplaceable(const std::filesystem::path& target);
+// Creates a new, empty file for writing, only if nothing of that name exists (not even a
+// link, which is not followed); nullptr with errno set (EEXIST) otherwise.
+std::FILE* CreateNewFile(const std::filesystem::path& path);
+// Opens a plain file for writing in place, emptied, or creates it; a link is not followed and
+// anything other than a plain file is refused. nullptr with errno set on failure.
+std::FILE* OpenInPlace(const std::filesystem::path& path);
+// Standard output, ready to take the text WriteText writes (binary on Windows, so that the line
+// ends are not doubled).
+std::FILE* StandardOutput();
+// This process's id.
+long long ProcessId();
+// A name part no other run shares at this moment: this process's id and a count of the names
+// this process asked for ("4711-3").
+std::string UniqueNamePart();
 // Renames `from` to `to`, replacing an existing `to`.
 std::error_code ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // The system's words for an errno value ("No space left on device").

@@ -55,18 +55,18 @@ std::wstring Wide(const std::string& utf8) {
 }  // namespace
 
 StartedProgram::StartedProgram(const std::string& exe, const fs::path& dir, const std::string& input,
-                               const std::vector<std::string>& args)
-    : dir_(dir) {
+                               const std::vector<std::string>& args, const fs::path& io)
+    : io_(io.empty() ? dir : io) {
   {
-    std::ofstream in(dir / kInput, std::ios::binary | std::ios::trunc);
+    std::ofstream in(io_ / kInput, std::ios::binary | std::ios::trunc);
     in << input;
   }
   const fs::path program = fs::absolute(fs::path(exe));
 #ifdef _WIN32
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE in = ::CreateFileW((dir / kInput).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+  HANDLE in = ::CreateFileW((io_ / kInput).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  HANDLE out = ::CreateFileW((dir / kOutput).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+  HANDLE out = ::CreateFileW((io_ / kOutput).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) {
     start_error_ = "cannot open the input or output file: system error " + std::to_string(::GetLastError());
@@ -102,7 +102,7 @@ StartedProgram::StartedProgram(const std::string& exe, const fs::path& dir, cons
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
-  const std::string in_name = (dir / kInput).string(), out_name = (dir / kOutput).string();
+  const std::string in_name = (io_ / kInput).string(), out_name = (io_ / kOutput).string();
   const pid_t pid = ::fork();
   if (pid == 0) {
     // The child: only async-signal-safe calls until exec.
@@ -171,10 +171,10 @@ RunResult StartedProgram::Wait() {
 #endif
     ended_ = true;
   }
-  RunResult result{exit_code_, start_error_.empty() ? WithLf(ReadFile(dir_ / kOutput)) : start_error_};
+  RunResult result{exit_code_, start_error_.empty() ? WithLf(ReadFile(io_ / kOutput)) : start_error_};
   std::error_code ec;
-  fs::remove(dir_ / kInput, ec);
-  fs::remove(dir_ / kOutput, ec);
+  fs::remove(io_ / kInput, ec);
+  fs::remove(io_ / kOutput, ec);
   return result;
 }
 

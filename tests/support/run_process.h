@@ -17,11 +17,12 @@ struct RunResult {
 };
 
 // A program running in the background, for tests that stop it midway. Its input and output
-// go through files in its working folder (.stdin.txt, .stdout.txt), removed by Wait.
+// go through files (.stdin.txt, .stdout.txt) in `io`, by default its working folder, removed
+// by Wait; two programs started together in one folder each need an `io` folder of their own.
 class StartedProgram {
  public:
   StartedProgram(const std::string& exe, const std::filesystem::path& dir, const std::string& input,
-                 const std::vector<std::string>& args);
+                 const std::vector<std::string>& args, const std::filesystem::path& io = {});
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
@@ -31,7 +32,7 @@ class StartedProgram {
   RunResult Wait();  // waits for its end
 
  private:
-  std::filesystem::path dir_;
+  std::filesystem::path io_;
   void* handle_ = nullptr;  // the process handle (Windows)
   long long pid_ = -1;      // the process id (elsewhere)
   int exit_code_ = -1;

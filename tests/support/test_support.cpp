@@ -11,6 +11,10 @@
 #include "platform/paths.h"
 #include "platform/run.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace ts {
 
 TempFolder::TempFolder() {
@@ -161,6 +165,21 @@ std::map<std::string, std::string> WithoutCreatedStamp(std::map<std::string, std
     if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
   }
   return files;
+}
+
+bool MakeFifo(const fs::path& p) {
+#ifdef _WIN32
+  (void)p;
+  return false;
+#else
+  return ::mkfifo(p.c_str(), 0644) == 0;
+#endif
+}
+
+bool MakeSymlink(const fs::path& to, const fs::path& p) {
+  std::error_code ec;
+  fs::create_symlink(to, p, ec);
+  return !ec && fs::is_symlink(fs::symlink_status(p, ec));
 }
 
 std::vector<std::string> PartFiles(const fs::path& root) {

@@ -116,6 +116,10 @@ void ExpectLineEnds(std::string_view text, std::string_view file_name);
 // Whether the file system of `dir` keeps two names that differ only in letter case apart
 // (Windows file systems do not: the second name opens the first entry).
 bool KeepsCaseTwins(const fs::path& dir);
+// Makes a FIFO (named pipe) at `p`; false where the system has none (Windows).
+bool MakeFifo(const fs::path& p);
+// Makes a symbolic link at `p` to `to`; false where the system or this user may not.
+bool MakeSymlink(const fs::path& to, const fs::path& p);
 // "yyyy-mm-dd" of a Julian day number.
 std::string DateText(int32_t jd);
 // The trimmed texts of a table of fixed-length fields.

@@ -1,0 +1,45 @@
+// One run per working folder. A run takes the folder before it writes anything and gives it up
+// however it ends: a second run in the same folder (another process, or another run in the
+// same process) stops at once, naming the run that holds it.
+//
+// The hold is the system's lock on the file kRunLockName in the folder (flock on Linux, an
+// exclusive open on Windows), which the system drops when the process ends, even when it is
+// killed. The file holds one line describing the holder (program, process id, start time),
+// for the message of a run that finds the folder taken. A run that ends gives the file up
+// empty and removes it; a killed run leaves it with its line, unlocked: the next run takes it
+// over with a warning, and removes the temporary files the killed run left (files.h).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+inline constexpr std::string_view kRunLockName = "mola_run.lock";
+
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock() { Release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+
+  // Takes the working folder (paths.h) for a run of `program`. Throws an Error of kind Busy
+  // when another run holds it (nothing is written then), of kind Create when the lock file
+  // cannot be made. A lock left by a killed run is taken over with a warning.
+  void Take(std::string_view program);
+  // Gives the folder up: the lock file is emptied and removed. Nothing when not held.
+  void Release() noexcept;
+  bool held() const { return handle_ != kNone; }
+
+ private:
+  static constexpr intptr_t kNone = -1;
+  intptr_t handle_ = kNone;  // the lock file's descriptor (Windows: its handle)
+  std::filesystem::path file_;
+};
+
+}  // namespace plat
