@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/console.h"
@@ -65,6 +67,100 @@ void CheckNamedColumns(const BasinRun& run) {
   e.At(ColumnOfRow(run, j, n));
   if (!text.empty()) e.Found(text);
   throw e;
+}
+
+// Where the cells of one column go: nowhere (the value is read and passed over), into an
+// integer table or into a real table. The cell of row n is first[(n - 1) * stride].
+struct CellTarget {
+  int32_t* ints = nullptr;
+  float* reals = nullptr;
+  std::size_t stride = 1;
+};
+
+// The target of every column 1..ncol: the subbasin table that `named` gives a column before
+// the class columns, and SLC(n, class) for each class column.
+std::vector<CellTarget> CellTargets(BasinRun& run, const std::vector<const SubbasinColumn*>& named) {
+  std::vector<CellTarget> targets(static_cast<std::size_t>(run.ncol) + 1);
+  for (int32_t j = 1; j < run.islc1; ++j) {
+    if (!named[j]) continue;
+    CellTarget& t = targets[j];
+    std::visit(
+        [&](auto member) {
+          auto& first = (run.*member)(1);
+          if constexpr (std::is_same_v<std::remove_reference_t<decltype(first)>, int32_t>)
+            t.ints = &first;
+          else
+            t.reals = &first;
+        },
+        named[j]->table);
+  }
+  for (int32_t j = run.islc1; j <= run.ncol; ++j) {
+    targets[j].reals = &run.SLC(1, j - run.islc1 + 1);
+    targets[j].stride = static_cast<std::size_t>(run.SLC.cols());
+  }
+  return targets;
+}
+
+// The text of a cell as the table keeps it: its first kCellLength characters, trailing
+// blanks (of a quoted text) left out.
+constexpr std::size_t kCellLength = 32;
+inline std::string_view CellText(std::string_view value) {
+  std::string_view text = value.substr(0, kCellLength);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// The data rows: each cell is read as a view of its line and converted where it stands into
+// its target. A row is read whole before a cell that does not convert stops the run, so that
+// a value missing further on is reported first; of the cells that do not convert, the first
+// is reported. The outlets (maindown -9999) are noted row by row.
+void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarget>& targets) {
+  // Every value of a row is read anew: an empty value or a slash that ends a row early would
+  // leave a column with the value of the row before.
+  table.RefuseNullValues(true);
+  std::string bad_text;
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    const std::size_t row = static_cast<std::size_t>(n - 1);
+    int32_t bad_column = 0;
+    int64_t bad_line = 0;
+    const char* bad_what = nullptr;
+    table.BeginRecord();
+    for (int32_t j = 1; j <= run.ncol; ++j) {
+      std::string_view value;
+      const plat::ReadStatus s = table.NextView(value);
+      if (s == plat::ReadStatus::End)
+        throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
+                          "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
+                              std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
+                              std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
+      if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
+      const CellTarget& t = targets[j];
+      const char* what = nullptr;
+      if (t.reals) {
+        if (!plat::ParseFloat(CellText(value), t.reals[row * t.stride])) what = "is not a number";
+      } else if (t.ints) {
+        if (!plat::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
+      }
+      if (what && !bad_what) {
+        bad_what = what;
+        bad_column = j;
+        bad_line = table.line_number();
+        bad_text = CellText(value);
+      }
+    }
+    if (bad_what) StopOnCell(run, bad_line, n, bad_column, bad_text, bad_what);
+
+    if (run.MAINDOWN(n) == kOutletMark) {
+      if (run.noutlets == BasinRun::kMaxOutlets)
+        throw plat::Error(plat::Fault::Limit, std::string(kTable), table.line_number(),
+                          "subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
+                              ") is outlet number " + std::to_string(run.noutlets + 1) +
+                              " (maindown -9999); the outlet list holds " + std::to_string(BasinRun::kMaxOutlets));
+      ++run.noutlets;
+      run.OUTLET_N(run.noutlets) = n;
+      plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
+    }
+  }
 }
 
 }  // namespace
@@ -145,46 +241,7 @@ void ReadSubbasinTable(BasinRun& run) {
     for (const SubbasinColumn& c : kSubbasinColumns)
       if (run.COLNAME(j) == c.column) target[j] = &c;
 
-  // Every value of a row is read anew: an empty value or a slash that ends a row early would
-  // leave a column with the text of the row before.
-  table.RefuseNullValues(true);
-  Array1<FixedText<32>> COLDATA(run.ncol);
-  std::vector<int64_t> column_line(static_cast<std::size_t>(run.ncol) + 1, 0);
-  for (int32_t n = 1; n <= run.nlines; ++n) {
-    table.BeginRecord();
-    for (int32_t j = 1; j <= run.ncol; ++j) {
-      const plat::ReadStatus s = table.Next(COLDATA(j).span());
-      if (s == plat::ReadStatus::End)
-        throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
-                          "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
-                              std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
-                              std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
-      if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
-      column_line[j] = table.line_number();
-    }
-    for (int32_t j = 1; j < run.islc1; ++j) {
-      if (!target[j]) continue;
-      const std::string_view text = COLDATA(j).trimmed();
-      if (const char* what = plat::ParseField(text, Cell(run, target[j]->table, n)))
-        StopOnCell(run, column_line[j], n, j, text, what);
-    }
-    float* slc = run.SLC.row(n);
-    for (int32_t j = run.islc1; j <= run.ncol; ++j) {
-      const std::string_view text = COLDATA(j).trimmed();
-      if (!plat::ParseFloat(text, slc[j - run.islc1])) StopOnCell(run, column_line[j], n, j, text, "is not a number");
-    }
-
-    if (run.MAINDOWN(n) == kOutletMark) {
-      if (run.noutlets == BasinRun::kMaxOutlets)
-        throw plat::Error(plat::Fault::Limit, std::string(kTable), table.line_number(),
-                          "subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
-                              ") is outlet number " + std::to_string(run.noutlets + 1) +
-                              " (maindown -9999); the outlet list holds " + std::to_string(BasinRun::kMaxOutlets));
-      ++run.noutlets;
-      run.OUTLET_N(run.noutlets) = n;
-      plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
-    }
-  }
+  ReadRows(run, table, CellTargets(run, target));
   // The table is not read again; its reader closes here.
 }
 

@@ -476,9 +476,55 @@ void FreeReader::BeginRecord() {
   record_ended_ = false;
 }
 
+namespace {
+
+#if defined(__SSE2__) || defined(_M_X64)
+// The end of the text without quotes that runs on from s[p]: the first blank, tab, comma or
+// slash at or after p, or n. Sixteen bytes at a time while the line holds them.
+inline std::size_t UnquotedEnd(const char* s, std::size_t p, std::size_t n) {
+  const __m128i blank_c = _mm_set1_epi8(' '), tab_c = _mm_set1_epi8('\t');
+  const __m128i comma_c = _mm_set1_epi8(','), slash_c = _mm_set1_epi8('/');
+  for (; n - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, comma_c), _mm_cmpeq_epi8(v, slash_c)));
+    if (const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(ends)))
+      return p + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  while (p < n && !EndsUnquoted(s[p])) ++p;
+  return p;
+}
+#else
+inline std::size_t UnquotedEnd(const char* s, std::size_t p, std::size_t n) {
+  while (p < n && !EndsUnquoted(s[p])) ++p;
+  return p;
+}
+#endif
+
+}  // namespace
+
 bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_value) {
   quoted = false;
   null_value = false;
+  // The common case: a value without quotes where the separator of the one before ended, on
+  // the line in hand. Its end is one scan for the character that ends it.
+  if (have_line_ && !new_record_ && !record_ended_ && pos_ < line_.size()) {
+    const char* const s = line_.data();
+    const std::size_t n = line_.size();
+    const char c = s[pos_];
+    if (!EndsUnquoted(c) && c != '\'' && c != '"') {
+      const std::size_t start = pos_;
+      std::size_t p = UnquotedEnd(s, pos_ + 1, n);
+      token = std::string_view(s + start, p - start);
+      while (p < n && IsBlank(s[p])) ++p;
+      if (p < n && s[p] == ',') {
+        ++p;
+        while (p < n && IsBlank(s[p])) ++p;
+      }
+      pos_ = p;
+      return true;
+    }
+  }
   if (record_ended_) {  // after a slash every remaining value of the record is null
     null_value = true;
     return true;
@@ -542,7 +588,7 @@ bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_val
     pos_ = i < n ? i + 1 : n;
   } else {
     const std::size_t start = pos_;
-    while (pos_ < n && !EndsUnquoted(s[pos_])) ++pos_;
+    pos_ = UnquotedEnd(s, pos_, n);
     token = std::string_view(s + start, pos_ - start);
   }
   // The separator after the value: blanks, at most one comma, blanks. A slash stays for the
@@ -617,6 +663,13 @@ ReadStatus FreeReader::Next(std::span<char> field) {
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
   if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
   StoreField(field, tok);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::NextView(std::string_view& value) {
+  bool quoted, null_value;
+  if (!NextToken(value, quoted, null_value)) return FailEnd();
+  if (null_value && refuse_nulls_) return FailNull();
   return ReadStatus::Ok;
 }
 
