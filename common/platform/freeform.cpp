@@ -189,29 +189,32 @@ namespace {
 // the power are exact floats, so one division or multiplication rounds correctly.
 bool ParseFloatFast(const char* b, const char* e, float& value) {
   static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   const char* p = b;
   bool neg = false;
   if (p != e && (*p == '-' || *p == '+')) neg = *p++ == '-';
-  uint32_t m = 0;
-  int digits = 0, frac = 0;
-  bool any = false;
-  for (; p != e && *p >= '0' && *p <= '9'; ++p) {
-    any = true;
-    if (m == 0 && *p == '0') continue;  // leading zeros are not significant
-    m = m * 10 + static_cast<uint32_t>(*p - '0');
-    if (++digits > 7) return false;
-  }
+  const char* const whole = p;
+  while (p != e && *p == '0') ++p;  // leading zeros are not significant
+  // The digits are gathered in 64 bits and counted afterwards: more than 7 are refused, so
+  // that an overflow of a long run of digits does not matter.
+  uint64_t m = 0;
+  const char* const first = p;
+  for (; p != e && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  std::ptrdiff_t digits = p - first;
+  bool any = p != whole;
+  std::ptrdiff_t frac = 0;
   if (p != e && *p == '.') {
-    for (++p; p != e && *p >= '0' && *p <= '9'; ++p) {
-      any = true;
-      ++frac;
-      if (m == 0 && *p == '0') continue;
-      m = m * 10 + static_cast<uint32_t>(*p - '0');
-      if (++digits > 7) return false;
-    }
+    const char* const fraction = ++p;
+    if (m == 0)  // 0.00ddd: the zeros after the point are not significant either
+      while (p != e && *p == '0') ++p;
+    const char* const rest = p;
+    for (; p != e && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    digits += p - rest;
+    frac = p - fraction;
+    any = any || frac != 0;
   }
-  if (p != e || !any || frac > 10) return false;
-  float v = static_cast<float>(m) / kPow10[frac];
+  if (p != e || !any || digits > 7 || frac > 10) return false;
+  const float v = static_cast<float>(static_cast<uint32_t>(m)) / kPow10[frac];
   value = neg ? -v : v;
   return true;
 }
@@ -503,28 +506,31 @@ inline std::size_t UnquotedEnd(const char* s, std::size_t p, std::size_t n) {
 
 }  // namespace
 
+// The common case of NextToken: a value without quotes where the separator of the one before
+// ended, on the line in hand. Its end is one scan for the character that ends it. False, with
+// nothing read, for anything else.
+inline bool FreeReader::NextPlainToken(std::string_view& token) {
+  if (!have_line_ || new_record_ || record_ended_ || pos_ >= line_.size()) return false;
+  const char* const s = line_.data();
+  const std::size_t n = line_.size();
+  const char c = s[pos_];
+  if (EndsUnquoted(c) || c == '\'' || c == '"') return false;
+  const std::size_t start = pos_;
+  std::size_t p = UnquotedEnd(s, pos_ + 1, n);
+  token = std::string_view(s + start, p - start);
+  while (p < n && IsBlank(s[p])) ++p;
+  if (p < n && s[p] == ',') {
+    ++p;
+    while (p < n && IsBlank(s[p])) ++p;
+  }
+  pos_ = p;
+  return true;
+}
+
 bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_value) {
   quoted = false;
   null_value = false;
-  // The common case: a value without quotes where the separator of the one before ended, on
-  // the line in hand. Its end is one scan for the character that ends it.
-  if (have_line_ && !new_record_ && !record_ended_ && pos_ < line_.size()) {
-    const char* const s = line_.data();
-    const std::size_t n = line_.size();
-    const char c = s[pos_];
-    if (!EndsUnquoted(c) && c != '\'' && c != '"') {
-      const std::size_t start = pos_;
-      std::size_t p = UnquotedEnd(s, pos_ + 1, n);
-      token = std::string_view(s + start, p - start);
-      while (p < n && IsBlank(s[p])) ++p;
-      if (p < n && s[p] == ',') {
-        ++p;
-        while (p < n && IsBlank(s[p])) ++p;
-      }
-      pos_ = p;
-      return true;
-    }
-  }
+  if (NextPlainToken(token)) return true;
   if (record_ended_) {  // after a slash every remaining value of the record is null
     null_value = true;
     return true;
@@ -667,6 +673,7 @@ ReadStatus FreeReader::Next(std::span<char> field) {
 }
 
 ReadStatus FreeReader::NextView(std::string_view& value) {
+  if (NextPlainToken(value)) return ReadStatus::Ok;
   bool quoted, null_value;
   if (!NextToken(value, quoted, null_value)) return FailEnd();
   if (null_value && refuse_nulls_) return FailNull();

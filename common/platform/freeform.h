@@ -157,6 +157,7 @@ class FreeReader {
   bool FetchLine();             // next physical line into line_; false at end of input
   void FillBlock();             // more of the file into buf_; file_eof_ at its end
   bool NextToken(std::string_view& token, bool& quoted, bool& null_value);
+  bool NextPlainToken(std::string_view& token);  // NextToken's common case, or false
   ReadStatus Fail(std::string_view token, const char* what);
   ReadStatus FailNull();
   ReadStatus FailEnd();
