@@ -55,6 +55,7 @@ TEST(CommandLine, AWrongCommandLineEndsWithStatusTwoBeforeAnyFile) {
       {kPrograms[0], {"--wetland", "3"}, "make_MOLA_bsn: --wetland: 3 not in {1,2}"},
       {kPrograms[0], {"--outlet", "x"}, "make_MOLA_bsn: --outlet: \"x\" is neither auto nor a subid (a whole number)"},
       {kPrograms[0], {"--outlet"}, "make_MOLA_bsn: --outlet: 1 required TEXT:auto|SUBID missing"},
+      {kPrograms[0], {"--columns", "by-case"}, "make_MOLA_bsn: --columns: by-case not in {exact,by-name}"},
       {kPrograms[0], {"--bogus"}, "make_MOLA_bsn: The following argument was not expected: --bogus"},
       {kPrograms[0], {".", "extra"}, "make_MOLA_bsn: The following argument was not expected: extra"},
       {kPrograms[0], {"no such folder"}, "make_MOLA_bsn: the working folder \"no such folder\" does not exist"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -685,6 +686,16 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
        "DATE 21 11\n1995-01-01 nan 1\n1995-01-02 2 NaN\n1995-01-03 3 -Inf\n1995-01-04 4 4\n",
        {"Warning: data\\Pobs.txt line 3, column 2 \"11\": the value nan is not a finite number (2 day rows with such "
         "values in gauge columns in all); the year files write them as they are"}},
+      // Counted in the cells of gauge columns that the year files write.
+      {"the missing-day mark in a gauge column only",
+       "DATE 21 11\n1995-01-01 -9999 1\n1995-01-02 2 -9999\n1995-01-03 -9999 -9999.0\n1995-01-04 4 -9998.99\n",
+       {"Warning: data\\Pobs.txt line 3, column 2 \"11\": -9999, the table's mark for a missing day, is written to the "
+        "year files as a value (2 cells of gauge columns in all)"}},
+      {"the missing-day mark in a row of no year file", "DATE 11\n1995-01-01 1\n1994-12-31 -9999\n1995-01-02 -9999\n",
+       {"Warning: data\\Pobs.txt line 3: the date \"1994-12-31\" does not follow \"1995-01-01\" by one day (an "
+        "earlier date; 2 day rows in all); the year files give the rows as consecutive days",
+        "Warning: data\\Pobs.txt line 4, column 1 \"11\": -9999, the table's mark for a missing day, is written to the "
+        "year files as a value (1 cell of gauge columns in all)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -697,6 +708,93 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
     EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
     EXPECT_TRUE(ws.dir.Exists("raing/19950101_rag.tb0"));
   }
+}
+
+// data\Pobs.txt as the subbasin model writes it: tab-separated, DATE first, subids as column
+// names, six decades of days, -9999 for a missing day. It converts as the same values
+// separated by blanks do: one year file per year, the marks written as values, and one warning.
+TEST(PcpModelTable, SixDecadesTabSeparatedWithMissingDays) {
+  const int32_t subids[] = {3344, 3396, 3407, 63804, 40556};
+  const bool gauge[] = {false, true, false, true, true};
+  const int32_t first = JDate(1961, 1, 1), last = JDate(2021, 5, 3);
+  // Row j, column c: -9999 where (j + 31 c) is a multiple of 1000, else a value below 4.
+  auto value = [](int32_t j, int32_t c) -> std::string {
+    if ((j + 31 * c) % 1000 == 0) return "-9999";
+    const int32_t v = (j * 7 + c * 13) % 400;
+    return std::to_string(v / 100) + (v % 100 < 10 ? ".0" : ".") + std::to_string(v % 100);
+  };
+  std::string tabs = "DATE", blanks = "DATE";
+  for (int32_t s : subids) {
+    tabs += "\t" + std::to_string(s);
+    blanks += " " + std::to_string(s);
+  }
+  tabs += "\n";
+  blanks += "\n";
+  int64_t marks = 0;
+  int32_t first_mark_row = 0, first_mark_column = 0;
+  for (int32_t jd = first; jd <= last; ++jd) {
+    const int32_t j = jd - first + 1;
+    tabs += ts::DateText(jd);
+    blanks += ts::DateText(jd);
+    for (int32_t c = 1; c <= 5; ++c) {
+      tabs += "\t" + value(j, c);
+      blanks += " " + value(j, c);
+      if (gauge[c - 1] && value(j, c) == "-9999" && marks++ == 0) {
+        first_mark_row = j;
+        first_mark_column = c;
+      }
+    }
+    tabs += "\n";
+    blanks += "\n";
+  }
+  ASSERT_GT(marks, 10);
+  const std::string subbasins =
+      LocalGeoLine(3396, 15.5f, 60.25f) + LocalGeoLine(63804, 15.75f, 60.5f) + LocalGeoLine(40556, 16.0f, 60.75f);
+
+  // Each run in its own working folder: its console, its year files read back, and every file
+  // it wrote.
+  struct Converted {
+    std::vector<std::string> console;
+    std::map<std::string, std::string> files;
+  };
+  auto convert = [&](const std::string& pobs) {
+    Workspace ws;
+    ws.Pobs(pobs);
+    ws.Subbasins(subbasins);
+    ts::ConsoleCapture console;
+    pcp::PcpRun run;
+    pcp::Convert(run);
+    Converted c{console.lines(), ts::FilesBelow(ws.dir.path())};
+    c.files.erase("data/Pobs.txt");
+    return c;
+  };
+  const Converted model = convert(tabs), plain = convert(blanks);
+  EXPECT_EQ(model.console, plain.console);
+  EXPECT_EQ(model.files, plain.files);
+  const std::vector<std::string>& model_out = model.console;
+  auto year_rows = [&](int32_t year) {
+    return DataRows(SplitLines(model.files.at("raing/" + std::to_string(year) + "0101_rag.tb0")));
+  };
+
+  EXPECT_EQ(model_out.back(), " MolaQX_pcp normal ending");
+  EXPECT_EQ(ts::LinesStartingWith(model_out, "Warning: "),
+            std::vector<std::string>{"Warning: data\\Pobs.txt line " + std::to_string(first_mark_row + 1) +
+                                     ", column " + std::to_string(first_mark_column) + " \"" +
+                                     std::to_string(subids[first_mark_column - 1]) +
+                                     "\": -9999, the table's mark for a missing day, is written to the year files as a "
+                                     "value (" + std::to_string(marks) + " cells of gauge columns in all)"});
+  std::size_t year_files = 0;
+  for (const auto& [name, text] : model.files) year_files += name.starts_with("raing/");
+  EXPECT_EQ(year_files, 61u);
+  EXPECT_EQ(year_rows(1964).size(), 366u);
+  EXPECT_EQ(year_rows(2021).size(), 123u);
+  // The first mark, in its year file's row, in the cell of its gauge (the gauges in column order).
+  int32_t y, m, d;
+  GDate(first + first_mark_row - 1, y, m, d);
+  const auto rows = year_rows(y);
+  const int32_t row = first + first_mark_row - 1 - JDate(y, 1, 1);
+  const int32_t cell = first_mark_column == 2 ? 0 : first_mark_column == 4 ? 1 : 2;
+  EXPECT_EQ(rows.at(row).substr(20 + 12 * cell, 12), " -9999.00000");
 }
 
 // The built program: exit status and console, on a run that ends normally and on a stop.

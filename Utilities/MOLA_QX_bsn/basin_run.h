@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "EF_ParseUtilities.h"
 #include "platform/console.h"
@@ -23,10 +24,22 @@ using plat::Array2;
 inline constexpr int32_t kOutletMark = -9999;     // an outlet
 inline constexpr int32_t kReplacedOutlet = 9999;  // a former outlet that the user replaced
 
+// How the columns of data\GeoData.txt are found (--columns).
+enum class ColumnReading {
+  // The default: names compared exactly, in lower case; the named columns stand before the
+  // class columns, which are the first column named SLC_1... and every column after it, class
+  // k being the k-th of them whatever its name.
+  Exact,
+  // As the subbasin model finds them: names in any letter case, wherever they stand; the
+  // classes are exactly the columns named SLC_n, class n from the name; other columns unread.
+  ByName,
+};
+
 struct BasinRun {
   plat::TableMemory memory;  // every table is sized through it
   plat::Answers answers;     // the replies to the run's questions: typed, or given as options
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
+  ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
@@ -36,7 +49,7 @@ struct BasinRun {
   // (grid ngrids). From the read-back on, rows 1..naa are the in-basin subbasins.
   int32_t nlines = 0;  // data lines
   int32_t ncol = 0;    // header columns
-  int32_t islc1 = 0;   // column of the first class column
+  int32_t islc1 = 0;   // column of the first class column (by name: of class 1)
   int32_t nslc = 0;    // land classes in the file
   Array1<FixedText<16>> COLNAME;
   Array1<int32_t> SUBID, MAINDOWN, LAKEDATAID, ILREGION, OLREGION;
@@ -94,7 +107,7 @@ void EditCell(std::string& out, plat::FieldRef cell, int w, int d);
 // The subbasin columns, in the order in which data\GeoData.txt compares its column names and
 // basin\localGeoData.txt writes its fields (the class fractions follow them there).
 struct SubbasinColumn {
-  std::string_view column;  // the column name in data\GeoData.txt (exact, lower case)
+  std::string_view column;  // the column name in data\GeoData.txt (lower case)
   std::string_view name;    // the table's name, for messages
   RowTable table;
   bool has_default;         // may be absent from data\GeoData.txt: its rows keep their default
@@ -117,5 +130,33 @@ inline constexpr SubbasinColumn kSubbasinColumns[] = {
 // Each class fraction SLC(n, 1..nslc) of basin\localGeoData.txt is F12.8.
 inline constexpr int kClassFieldWidth = 12;
 inline constexpr int kClassFieldDecimals = 8;
+
+// What the columns of data\GeoData.txt fill, found once from the header names COLNAME: the
+// reading of the rows takes each row's values through it. Both lists are in column order; a
+// table filled by two columns (exact reading only) keeps the later one's value.
+struct ColumnMap {
+  struct Named {
+    int32_t column;
+    const SubbasinColumn* fills;
+  };
+  struct Class {
+    int32_t column;
+    int32_t number;  // 1..nslc
+  };
+  std::vector<Named> named;
+  std::vector<Class> classes;
+};
+
+// subbasin_columns.cpp, the reading of the header:
+// The class number of a column named SLC_n in any letter case (SLC_12 and slc_012: 12), or 0
+// for any other name (SLC_0 and SLC_ among them).
+int32_t ClassOfName(std::string_view name);
+// The column map of the header COLNAME(1..ncol) as run.columns says; writes islc1 and nslc. Stops on a header that cannot be read that way: without a class
+// column (exact); with a named column or a class twice, or a gap in the class numbers (by name).
+ColumnMap MapColumns(BasinRun& run);
+// Stops on a missing named column (one line for each). Under the exact reading, first warns of
+// columns that the reading by name would read otherwise: class columns not named SLC_n, and
+// SLC_n columns that are not class n.
+void CheckColumns(const BasinRun& run, const ColumnMap& map);
 
 }  // namespace bsn

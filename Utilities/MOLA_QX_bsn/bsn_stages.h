@@ -15,8 +15,10 @@ inline constexpr std::string_view kWetlandQuestion = "Enter 1 or 2";
 
 // read_subbasin_table.cpp
 //   OpenDebugLog: writes debug (debug\make_MOLA_bsn.txt, open until FinishRun).
-//   ReadSubbasinTable: reads data\GeoData.txt; writes nlines, ncol, islc1, nslc, COLNAME, the
-//   subbasin tables (SUBID ... RIVLEN, SLC; every per-row table sized), OUTLET_N, noutlets.
+//   ReadSubbasinTable: reads columns and data\GeoData.txt, whose header it maps with
+//   MapColumns and CheckColumns (subbasin_columns.cpp); writes nlines, ncol, islc1, nslc,
+//   COLNAME, the subbasin tables (SUBID ... RIVLEN, SLC; every per-row table sized), OUTLET_N,
+//   noutlets.
 void OpenDebugLog(BasinRun& run);
 void ReadSubbasinTable(BasinRun& run);
 // outlets.cpp

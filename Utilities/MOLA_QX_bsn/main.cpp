@@ -28,6 +28,15 @@ It writes basin\inBasin.xyz, basin\localGeoData.txt (read by MOLA_QX_P), basin\n
 basin\qxo_spec.new, basin\new.pdl, and the traces basin\junk_GeoData.txt and the debug log.
 Each result file is written under <name>.part and takes its name when complete.
 
+How the columns of data\GeoData.txt are found (--columns):
+  exact     (the default) names exactly as above, in lower case; the named columns stand before
+            the first column named SLC_1..., and every column from there on is a land class,
+            class k being the k-th of them whatever its name
+  by-name   as the subbasin model finds them: names in any letter case, wherever they stand;
+            the land classes are exactly the columns named SLC_n (class n), numbered 1 to the
+            largest without a gap; other columns are not read; a name may stand once
+A table that both readings read alike gives the same files under either.
+
 Questions, and the options that answer them (the console shows each question with the answer):
   "Continue with these subbasins? y/n"  keep the outlets of the table (maindown -9999), or
   "enter the subid number:"             name the one outlet:    --outlet auto | --outlet SUBID
@@ -64,6 +73,10 @@ int main(int argc, char** argv) {
   command_line.app()
       .add_option("--wetland", wetland, "Answer the wetland question: 1 or 2")
       ->check(CLI::IsMember({1, 2}));
+  std::string columns = "exact";
+  command_line.app()
+      .add_option("--columns", columns, "How the columns of data\\GeoData.txt are found: exact (the default) or by-name")
+      ->check(CLI::IsMember({"exact", "by-name"}));
   bool no_trace = false;
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the search trace basin\\junk_GeoData.txt");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
@@ -72,6 +85,7 @@ int main(int argc, char** argv) {
       [&] {
         bsn::BasinRun run;
         run.trace = !no_trace;
+        if (columns == "by-name") run.columns = bsn::ColumnReading::ByName;
         if (outlet == "auto") {
           run.answers.Give(std::string(bsn::kContinueQuestion), "y");
         } else if (!outlet.empty()) {

@@ -1,7 +1,6 @@
-// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table. The
-// outlets (receiving subid -9999) are noted while the rows are read.
-#include <algorithm>
-#include <cctype>
+// Start of the run: the debug log, and data\GeoData.txt read into the subbasin table through
+// the column map of its header (subbasin_columns.cpp). The outlets (receiving subid -9999) are
+// noted while the rows are read.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,46 +18,9 @@ namespace {
 
 constexpr std::string_view kTable = "data\\GeoData.txt";
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // "column 3 "area" (row 4)": where a value of a data row stands.
 std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
   return "column " + std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
-}
-
-// Every subbasin column without a default must stand before the first class column; a
-// missing one stops the run before any row is read, with a line for each.
-void CheckNamedColumns(const BasinRun& run) {
-  std::vector<std::string> lines;
-  for (const SubbasinColumn& c : kSubbasinColumns) {
-    if (c.has_default) continue;
-    bool found = false;
-    for (int32_t j = 1; j < run.islc1 && !found; ++j) found = run.COLNAME(j) == c.column;
-    if (found) continue;
-    std::string msg = "no column " + plat::Quoted(c.column) + " before the first class column " +
-                      plat::Quoted(run.COLNAME(run.islc1).trimmed()) + " (column " + std::to_string(run.islc1) + ")";
-    for (int32_t j = 1; j <= run.ncol; ++j) {
-      std::string_view name = run.COLNAME(j).trimmed();
-      if (name == c.column) {
-        msg += "; column " + std::to_string(j) + " " + plat::Quoted(name) + " stands after it and is read as a class fraction";
-        break;
-      }
-      if (SameIgnoringCase(name, c.column)) {
-        msg += "; column " + std::to_string(j) + " is named " + plat::Quoted(name) +
-               ", in another letter case (column names are case-sensitive)";
-        break;
-      }
-    }
-    lines.push_back(std::move(msg));
-  }
-  if (lines.empty()) return;
-  plat::Error missing(plat::Fault::Input, std::string(kTable), 1, lines.front());
-  for (std::size_t i = 1; i < lines.size(); ++i) missing.Note(std::string(kTable) + " line 1: " + lines[i]);
-  throw missing;
 }
 
 [[noreturn]] void StopOnCell(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
@@ -75,15 +37,16 @@ struct CellTarget {
   int32_t* ints = nullptr;
   float* reals = nullptr;
   std::size_t stride = 1;
+  bool land_class = false;  // a class fraction: converted after the named columns
 };
 
-// The target of every column 1..ncol: the subbasin table that `named` gives a column before
-// the class columns, and SLC(n, class) for each class column.
-std::vector<CellTarget> CellTargets(BasinRun& run, const std::vector<const SubbasinColumn*>& named) {
+// The target of every column 1..ncol, as the column map gives it: the subbasin table of a
+// named column, SLC(n, class) of a class column.
+std::vector<CellTarget> CellTargets(BasinRun& run, const ColumnMap& columns) {
   std::vector<CellTarget> targets(static_cast<std::size_t>(run.ncol) + 1);
-  for (int32_t j = 1; j < run.islc1; ++j) {
-    if (!named[j]) continue;
-    CellTarget& t = targets[j];
+  for (const ColumnMap::Named& c : columns.named) {
+    CellTarget& t = targets[static_cast<std::size_t>(c.column)];
+    t = CellTarget{};
     std::visit(
         [&](auto member) {
           auto& first = (run.*member)(1);
@@ -92,11 +55,13 @@ std::vector<CellTarget> CellTargets(BasinRun& run, const std::vector<const Subba
           else
             t.reals = &first;
         },
-        named[j]->table);
+        c.fills->table);
   }
-  for (int32_t j = run.islc1; j <= run.ncol; ++j) {
-    targets[j].reals = &run.SLC(1, j - run.islc1 + 1);
-    targets[j].stride = static_cast<std::size_t>(run.SLC.cols());
+  for (const ColumnMap::Class& c : columns.classes) {
+    CellTarget& t = targets[static_cast<std::size_t>(c.column)];
+    t.reals = &run.SLC(1, c.number);
+    t.stride = static_cast<std::size_t>(run.SLC.cols());
+    t.land_class = true;
   }
   return targets;
 }
@@ -110,20 +75,26 @@ inline std::string_view CellText(std::string_view value) {
   return text;
 }
 
+// A cell that does not convert: where it stands, its text and what is wrong with it.
+struct BadCell {
+  const char* what = nullptr;
+  int32_t column = 0;
+  int64_t line = 0;
+  std::string text;
+};
+
 // The data rows: each cell is read as a view of its line and converted where it stands into
 // its target. A row is read whole before a cell that does not convert stops the run, so that
 // a value missing further on is reported first; of the cells that do not convert, the first
-// is reported. The outlets (maindown -9999) are noted row by row.
+// of the named columns is reported, else the first class fraction. The outlets (maindown
+// -9999) are noted row by row.
 void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarget>& targets) {
   // Every value of a row is read anew: an empty value or a slash that ends a row early would
   // leave a column with the value of the row before.
   table.RefuseNullValues(true);
-  std::string bad_text;
+  BadCell bad[2];  // the first of the named columns, the first class fraction
   for (int32_t n = 1; n <= run.nlines; ++n) {
     const std::size_t row = static_cast<std::size_t>(n - 1);
-    int32_t bad_column = 0;
-    int64_t bad_line = 0;
-    const char* bad_what = nullptr;
     table.BeginRecord();
     for (int32_t j = 1; j <= run.ncol; ++j) {
       std::string_view value;
@@ -134,21 +105,17 @@ void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarg
                               std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
                               std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
       if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
-      const CellTarget& t = targets[j];
+      const CellTarget& t = targets[static_cast<std::size_t>(j)];
       const char* what = nullptr;
       if (t.reals) {
         if (!plat::ParseFloat(CellText(value), t.reals[row * t.stride])) what = "is not a number";
       } else if (t.ints) {
         if (!plat::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
       }
-      if (what && !bad_what) {
-        bad_what = what;
-        bad_column = j;
-        bad_line = table.line_number();
-        bad_text = CellText(value);
-      }
+      if (what && !bad[t.land_class].what) bad[t.land_class] = {what, j, table.line_number(), std::string(CellText(value))};
     }
-    if (bad_what) StopOnCell(run, bad_line, n, bad_column, bad_text, bad_what);
+    for (const BadCell& b : bad)
+      if (b.what) StopOnCell(run, b.line, n, b.column, b.text, b.what);
 
     if (run.MAINDOWN(n) == kOutletMark) {
       if (run.noutlets == BasinRun::kMaxOutlets)
@@ -217,31 +184,18 @@ void ReadSubbasinTable(BasinRun& run) {
   for (int32_t j = 1; j <= run.ncol; ++j) plat::AppendFreeItem(names_line, run.COLNAME(j).view());
   plat::SayText(names_line.empty() ? " " : names_line);
 
-  run.islc1 = 0;
-  for (int32_t j = 1; j <= run.ncol && run.islc1 == 0; ++j)
-    if (run.COLNAME(j).view().starts_with("SLC_1")) run.islc1 = j;
-  if (run.islc1 == 0)
-    throw plat::Error(plat::Fault::Input, std::string(kTable), 1,
-                      "none of the " + std::to_string(run.ncol) +
-                          " column names begins with \"SLC_1\", so the table has no land-class columns");
-  run.nslc = run.ncol - run.islc1 + 1;
+  if (run.columns == ColumnReading::ByName) plat::Say("Columns found by name, in any letter case (--columns by-name)");
+  const ColumnMap columns = MapColumns(run);
   plat::Say("# slc classes =", run.nslc);
   plat::Say("**********************");
-  CheckNamedColumns(run);
+  CheckColumns(run, columns);
 
   // Every per-row table, with its defaults (-999 for the optional columns, INBASIN false).
   AllocateRows(run, run.nlines);
   run.OUTLET_N.assign(BasinRun::kMaxOutlets, 0);
   run.noutlets = 0;
 
-  // The table each column before the class columns fills; a later column of the same name
-  // wins because it is stored later.
-  std::vector<const SubbasinColumn*> target(static_cast<std::size_t>(run.ncol) + 1, nullptr);
-  for (int32_t j = 1; j < run.islc1; ++j)
-    for (const SubbasinColumn& c : kSubbasinColumns)
-      if (run.COLNAME(j) == c.column) target[j] = &c;
-
-  ReadRows(run, table, CellTargets(run, target));
+  ReadRows(run, table, CellTargets(run, columns));
   // The table is not read again; its reader closes here.
 }
 

@@ -42,8 +42,12 @@ void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
 //   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
 //   WarnOnGauges: reads ngauges, gMatch, gKept, pcp, gName, row_line.
+//   WarnOnMissingMarks: reads nkept, kept, pcp, gName, row_line, row_year, yyyy, yyyyLast: the
+//   cells of gauge columns holding -9999 in the rows the year files write (a Pobs column that
+//   two gauges read counts once).
 void WarnOnDates(PcpRun& run);
 void WarnOnGauges(PcpRun& run);
+void WarnOnMissingMarks(PcpRun& run);
 // year_files.cpp
 //   WriteYearFiles: reads yyyy, yyyyLast, row_year, pcp and the gauge tables; writes fln slot 1
 //   and raing\YYYY0101_rag.tb0 for every year; then says "MolaQX_pcp normal ending".
@@ -66,6 +70,7 @@ inline void Convert(PcpRun& run) {
   ReportSubbasinList(run);
   MatchGauges(run);
   WarnOnGauges(run);
+  WarnOnMissingMarks(run);
   WriteYearFiles(run);
 }
 

@@ -2,8 +2,9 @@
 // in the year files, so dates that are not calendar dates, gaps, repeats and dates out of order
 // are written as consecutive days; the first year file starts on 1 January whatever the first
 // row's date; a table without matched columns gives year files without gauges; a value that is
-// not a finite number is written as it is. Each kind is reported once, on its first line, with
-// the number of rows that share it. Nothing here changes an output byte.
+// not a finite number is written as it is, and so is -9999, the subbasin model's mark for a
+// missing day. Each kind is reported once, on its first line, with the number of rows (or
+// cells) that share it. Nothing here changes an output byte.
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -29,6 +30,9 @@ int32_t CalendarDay(std::string_view date) {
 }
 
 std::string Rows(int64_t n) { return std::to_string(n) + (n == 1 ? " day row" : " day rows"); }
+
+// The subbasin model's mark for a day without a value in data\Pobs.txt.
+constexpr float kMissingMark = -9999.0f;
 
 }  // namespace
 
@@ -98,6 +102,29 @@ void WarnOnGauges(PcpRun& run) {
              " " + plat::Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
              " is not a finite number (" + Rows(rows) + " with such values in gauge columns in all); the year "
              "files write them as they are");
+}
+
+void WarnOnMissingMarks(PcpRun& run) {
+  if (run.nkept == 0) return;
+  int64_t cells = 0;
+  int32_t first_row = 0, first_kept = 0;
+  for (int32_t j = 1; j <= run.nlines; ++j) {
+    if (run.row_year(j) < run.yyyy || run.row_year(j) > run.yyyyLast) continue;  // in no year file
+    const float* values = run.pcp.row(j);
+    for (int32_t m = 0; m < run.nkept; ++m) {
+      if (values[m] != kMissingMark) continue;
+      if (cells++ == 0) {
+        first_row = j;
+        first_kept = m + 1;
+      }
+    }
+  }
+  if (cells == 0) return;
+  const int32_t column = run.kept(first_kept);
+  plat::Warn(PobsName(run) + " line " + std::to_string(run.row_line(first_row)) + ", column " +
+             std::to_string(column) + " " + plat::Quoted(run.gName(column).trimmed()) +
+             ": -9999, the table's mark for a missing day, is written to the year files as a value (" +
+             std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " of gauge columns in all)");
 }
 
 }  // namespace pcp
