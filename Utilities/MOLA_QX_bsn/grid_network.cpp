@@ -156,7 +156,7 @@ class CandidateLines {
   static constexpr std::size_t kLine = 64;      // room for a line and one more digit
   static constexpr std::size_t kBlock = 1 << 16;
   plat::OutFile& trace_;
-  char line_[kLine];
+  char line_[kLine] = {};
   std::size_t digits_ = 0, len_ = 0;  // K's first digit, the line's length
   char block_[kBlock + 2 * kLine];
   std::size_t used_ = 0;
