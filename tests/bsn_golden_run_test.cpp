@@ -2,7 +2,8 @@
 // compared with reviewed copies in tests/fixtures/bsn_golden_expected.
 //
 // The basin (tests/fixtures/bsn_golden): nine subbasins, seven of them draining to the outlet
-// 107 (one drains elsewhere, one is listed after the outlet); seven land classes combined into
+// 107 (one drains into a subid in no row, one is listed after the outlet: the console warns of
+// both); seven land classes combined into
 // six, one old class merged into class 1; wetland fractions 0.4 (split exactly at the limit)
 // and 0.6 (split); map grid LatLong at (-100, 49), 20 x 12 cells of 0.1 degree.
 #include <gtest/gtest.h>

@@ -119,6 +119,10 @@ TEST_F(LandClasses, CombinesOldClassesAndReportsOnConsoleAndLog) {
                                  " classes found = 7 classcount= 5",
                                  " ",
                                  " There will be 6  classes in the shd file",
+                                 // Old class 8 is in no line of the file, and grid 2 has 0.125 of it.
+                                 "Warning: basin\\class_combine.csv: old class 8 is combined into no new class (in "
+                                 "all, 1 old class), though 1 grid has a share of it; that share is dropped, so the "
+                                 "class fractions of those grids sum to less than 1",
                                  " ",
                                  " End of GeoData file reached and classes combined",
                                  " ",

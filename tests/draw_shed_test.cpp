@@ -302,8 +302,6 @@ TEST(DrawShed, BadTablesStopNamingTheFileAndLineAndLeaveNoPicture) {
        "basin\\new_GeoData.txt line 33: grid 3 drains to grid 44, outside the grid list 1 to 8"},
       {"next 0 outside the outlet row", replaced("    3    5    7    3", "    3    0    7    3"),
        "basin\\new_GeoData.txt line 33: grid 3 drains to grid 0, outside the grid list 1 to 8"},
-      {"a grid outside the map", replaced("    3    5    7    3", "    3    5   99    3"),
-       "basin\\new_GeoData.txt line 33: grid 3 stands at row 99"},
       {"fewer rows than grids", table.substr(0, table.rfind("    8    0")),
        "basin\\new_GeoData.txt line 37: the table ends after 7 grid rows; :TotalNumOfGrids says 8"},
   };

@@ -38,6 +38,15 @@ TEST(ExampleRun, BothConvertersOnTheShippedWorkingFolder) {
   fs::copy(example, dir.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   const ts::RunResult bsn = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), dir.Read("answers.txt"));
   ASSERT_EQ(bsn.exit_code, 0) << bsn.out;
+  // 201 drains into 999, which no row holds; 301 drains into the outlet but stands below it, so
+  // the basin leaves it out: the run says so, and writes the files as before.
+  const std::vector<std::string> warnings = ts::LinesStartingWith(ts::SplitLines(bsn.out), "Warning: ");
+  ASSERT_EQ(warnings.size(), 3u) << bsn.out;
+  EXPECT_TRUE(warnings[0].starts_with("Warning: data\\GeoData.txt: subbasin 201 (row 3) drains into subid 999"));
+  EXPECT_TRUE(warnings[1].starts_with("Warning: data\\GeoData.txt: subbasin 301 (row 9) drains into subbasin 107, "
+                                      "which stands above it in row 8"));
+  EXPECT_TRUE(warnings[2].starts_with("Warning: data\\GeoData.txt: subbasin 301 (row 9) drains to the outlet 107 "
+                                      "(row 8) but is not in the basin"));
   const ts::RunResult pcp = ts::RunProgram(MOLA_QX_P_EXE, dir.path());
   ASSERT_EQ(pcp.exit_code, 0) << pcp.out;
   EXPECT_TRUE(pcp.out.ends_with(" MolaQX_pcp normal ending\n")) << pcp.out;

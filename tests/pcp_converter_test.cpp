@@ -707,6 +707,18 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
     pcp::Convert(run);
     EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
     EXPECT_TRUE(ws.dir.Exists("raing/19950101_rag.tb0"));
+    if (c.warnings.empty()) continue;
+
+    // A strict run stops at the first warning, before any year file.
+    Workspace strict;
+    strict.Pobs(c.pobs);
+    strict.Subbasins(subbasins);
+    pcp::PcpRun strict_run;
+    strict_run.strict = true;
+    const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(strict_run); }, pcp::kStopTexts);
+    EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
+    EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: warning under --strict");
+    EXPECT_FALSE(strict.dir.Exists("raing/19950101_rag.tb0"));
   }
 }
 

@@ -71,7 +71,9 @@ TEST(Traces, AHugeSearchTraceIsAnnouncedOnce) {
     bsn::BasinRun run;
     run.trace_warning_lines = limit;
     bsn::Convert(run);
-    const std::vector<std::string> warnings = ts::LinesStartingWith(console.lines(), "Warning: ");
+    // The table's own warnings (201 and 301) aside.
+    const std::vector<std::string> warnings =
+        ts::LinesStartingWith(console.lines(), "Warning: basin\\junk_GeoData.txt");
     // Seven subbasins in the basin: 28 candidate lines and three lines each.
     if (limit == 10) {
       EXPECT_EQ(warnings, std::vector<std::string>{"Warning: basin\\junk_GeoData.txt, a trace, will hold about 49 "

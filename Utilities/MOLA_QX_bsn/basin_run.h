@@ -40,6 +40,7 @@ struct BasinRun {
   plat::Answers answers;     // the replies to the run's questions: typed, or given as options
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
+  bool strict = false;       // every warning is a stop (--strict)
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.

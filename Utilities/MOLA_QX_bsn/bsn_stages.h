@@ -3,6 +3,8 @@
 // the stage takes and leaves for the stages after it.
 #pragma once
 
+#include <vector>
+
 #include "basin_run.h"
 #include "platform/error.h"
 
@@ -45,7 +47,9 @@ void AdjustImperviousAndWetland(BasinRun& run);
 //   BuildGridNetwork: reads basin\milk.map and the subbasin tables; writes the map header
 //   (PROJECTION ... NPRINT, AL), NEXT, XXX, YYY, DRAREA, BANKFULL, CHA_SLOPE, FRAC, IAK, ICHNL,
 //   IREACH, and junk (basin\junk_GeoData.txt, open until WriteWatershedTable).
+//   SlopeRow: the row whose elevation and river length the channel slope of grid n takes.
 void BuildGridNetwork(BasinRun& run);
+int32_t SlopeRow(const BasinRun& run, int32_t n);
 // watershed_table.cpp
 //   WriteWatershedTable: reads the grid tables, the map header, CLASSNAME, CLASS_COMB; writes
 //   basin\new_GeoData.txt; closes junk.
@@ -57,19 +61,43 @@ void WriteWatershedTable(BasinRun& run);
 void WriteTemplates(BasinRun& run);
 void FinishRun(BasinRun& run);
 
+// basin_checks.cpp: "Warning: " lines about a table, a class mapping or a map grid that describe
+// a basin that cannot be right (a strict run stops at the first); each reads what its stage
+// leaves and writes nothing.
+//   CheckSubbasinTable (after ReadSubbasinTable): reads SUBID, MAINDOWN as read: repeated
+//   subids; receiving subids that no row holds, that stand above their row, that are the row's
+//   own; loops.
+//   CheckInBasin (after MarkInBasin): reads OUTLET_N, noutlets, INBASIN and the subbasin
+//   tables: subbasins that drain to an outlet but are not in the basin; in-basin areas,
+//   coordinates, elevations and land-class fraction sums.
+//   CheckDroppedClasses (called by CombineLandClasses, with the old classes it combined):
+//   reads SLC, naa, nslc, COLNAME: old classes with a share in some grid that are combined
+//   into no new class.
+//   CheckGridNetwork (after BuildGridNetwork): reads naa, XXX, YYY, XCOUNT, YCOUNT, NEXT,
+//   RIVLEN, CHA_SLOPE: grids outside the map grid; channel slopes over two zero river lengths.
+void CheckSubbasinTable(BasinRun& run);
+void CheckInBasin(BasinRun& run);
+void CheckDroppedClasses(const BasinRun& run, const std::vector<bool>& combined);
+void CheckGridNetwork(BasinRun& run);
+
 // The last console line of a run that ends with an Error, by its kind.
 inline constexpr plat::StopTexts kStopTexts{"Program aborted in bsn"};
 
-// The whole run: the stages above in order.
+// The whole run: the stages above in order, the checks beside them. In a strict run
+// (run.strict) every warning is a stop.
 inline void Convert(BasinRun& run) {
+  const plat::StrictWarnings strict(run.strict);
   OpenDebugLog(run);
   ReadSubbasinTable(run);
+  CheckSubbasinTable(run);
   OutletDialogue(run);
   MarkInBasin(run);
+  CheckInBasin(run);
   WriteInBasinSubset(run);
   CombineLandClasses(run);
   AdjustImperviousAndWetland(run);
   BuildGridNetwork(run);
+  CheckGridNetwork(run);
   WriteWatershedTable(run);
   WriteTemplates(run);
   FinishRun(run);

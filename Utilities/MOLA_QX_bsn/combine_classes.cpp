@@ -2,6 +2,7 @@
 // (old classes, the SLC columns) onto the coarser classes of the grid model (new classes), and
 // the fractions of all old classes of a new class are summed for every grid.
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/edit.h"
@@ -152,6 +153,7 @@ void CombineLandClasses(BasinRun& run) {
     if (in.Skip() != plat::ReadStatus::Ok) in.StopOnError();
   }
   int32_t j = 0;
+  std::vector<bool> combined(static_cast<std::size_t>(nslc) + 1, false);  // old classes in a new class
   for (int32_t d = 1; d <= run.classes_found; ++d) {
     std::string name1, name2;
     int32_t i = 0;
@@ -165,10 +167,12 @@ void CombineLandClasses(BasinRun& run) {
                                            std::to_string(run.classcount) +
                                            ", the largest new class of the lines read first");
     if (i < 1) continue;
+    combined[j] = true;
     run.CLASSNAME(i) = name;
     for (int32_t n = 1; n <= ngrids; ++n) run.CLASS_COMB(n, i) = run.CLASS_COMB(n, i) + run.CLASS_READ(n, j);
   }
   in.Close();
+  CheckDroppedClasses(run, combined);
 
   for (int32_t n = 1; n <= ngrids; ++n)
     for (int32_t k = 1; k <= run.classcount; ++k) run.CLASS_READ(n, k) = run.CLASS_COMB(n, k);

@@ -216,6 +216,13 @@ float GridSizeAtMiddleLatitude(const BasinRun& run) {
 
 }  // namespace
 
+int32_t SlopeRow(const BasinRun& run, int32_t n) {
+  // When every table row is in the basin, the outlet grid's row holds no subbasin: a grid
+  // draining into it takes its own elevation and river length, which gives the least slope.
+  const int32_t next = run.NEXT(n);
+  return run.naa == run.nlines && next == run.ngrids ? n : next;
+}
+
 void BuildGridNetwork(BasinRun& run) {
   ReadMapHeader(run);
 
@@ -241,15 +248,12 @@ void BuildGridNetwork(BasinRun& run) {
     run.YYY(n) = TruncToInt32((run.LAT(n) - run.YORIGIN) / run.YDELTA) + 1;
   }
 
-  // When every table row is in the basin, the outlet grid's row holds no subbasin: a grid
-  // draining into it takes its own elevation and river length, which gives the least slope.
-  const bool outlet_row_empty = run.naa == run.nlines;
   for (int32_t n = 1; n <= run.naa; ++n) {
     const int32_t next = run.NEXT(n);
     run.DRAREA(n) = run.DRAREA(n) + run.AREA(n) / 1000000.0f;
     run.DRAREA(next) = run.DRAREA(next) + run.DRAREA(n);
     run.BANKFULL(n) = run.DRAREA(n) / 6.0f + 0.1f;
-    const int32_t down = outlet_row_empty && next == run.ngrids ? n : next;
+    const int32_t down = SlopeRow(run, n);
     float slope = (run.ELV(n) - run.ELV(down)) / (run.RIVLEN(n) + run.RIVLEN(down)) * 2.0f;
     if (slope < 0.001f) slope = 0.001f;  // a NaN slope stays NaN
     run.CHA_SLOPE(n) = slope;

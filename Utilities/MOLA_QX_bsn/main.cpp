@@ -49,6 +49,18 @@ search compares: naa x (naa + 1) / 2 lines for naa subbasins in the basin, some 
 than the disk has free, is announced with a warning. --no-trace leaves it out (and the work
 that only feeds it); every other file and console line stays the same.
 
+Warnings ("Warning: " lines) name what the run goes on with although the model may be wrong:
+repeated subids; receiving subids that no row holds, that stand above their row, or that are
+the row's own; loops; subbasins that drain to the outlet but are left out of the basin; in the
+basin, areas that are zero, negative or not finite, coordinates or elevations that are not
+finite, land-class fractions whose sum is off 1 by more than 0.01; old classes with a share in
+some grid that class_combine.csv combines into no new class; grids outside the map grid of
+basin\milk.map; channel slopes over two zero river lengths; an outlet subid that no row holds;
+the reply "N", which keeps the outlets found. A warning never changes a file. --strict turns
+every warning into a stop at the point where it is found (exit status 1, the warning as its
+message); the files completed before it stay, so an unmatched outlet subid stops before any
+result file is written.
+
 Exit status: 0 after "Normal ending"; 1 when the run stops (the last line says why); 2 for a
 wrong command line or a working folder that does not exist (nothing is written then).)";
 
@@ -79,12 +91,15 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"exact", "by-name"}));
   bool no_trace = false;
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the search trace basin\\junk_GeoData.txt");
+  bool strict = false;
+  command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
   return plat::RunMain(
       [&] {
         bsn::BasinRun run;
         run.trace = !no_trace;
+        run.strict = strict;
         if (columns == "by-name") run.columns = bsn::ColumnReading::ByName;
         if (outlet == "auto") {
           run.answers.Give(std::string(bsn::kContinueQuestion), "y");

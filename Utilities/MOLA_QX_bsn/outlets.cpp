@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "EF_ParseUtilities.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "bsn_stages.h"
@@ -15,6 +16,13 @@ void OutletDialogue(BasinRun& run) {
   std::string reply;
   run.answers.Ask(kContinueQuestion, reply);
 
+  // Only a lower-case n names another outlet: "N" or "No" keep the outlets found.
+  if (reply.starts_with('N'))
+    plat::Warn("the reply " + plat::Quoted(reply) + " to \"" + std::string(TrimRight(kContinueQuestion)) +
+               "\" keeps " + (run.noutlets == 1 ? std::string("the outlet") : "the " + std::to_string(run.noutlets) + " outlets") +
+               " of data\\GeoData.txt (maindown -9999), as \"y\" does; only a reply beginning with a lower-case "
+               "\"n\" names another outlet");
+
   if (reply.starts_with('n')) {
     run.answers.Ask(kSubidQuestion, run.OUTLETID);
     run.noutlets = 1;
@@ -26,13 +34,20 @@ void OutletDialogue(BasinRun& run) {
     }
     // Every row is scanned; the last row with the subid is the outlet. Without a match the
     // first outlet of the table, now carrying 9999, stays the outlet.
+    bool matched = false;
     for (int32_t n = 1; n <= run.nlines; ++n) {
       plat::Say(run.OUTLETID, run.SUBID(n));
       if (run.SUBID(n) == run.OUTLETID) {
         run.OUTLET_N(1) = n;
         run.MAINDOWN(n) = kOutletMark;
+        matched = true;
       }
     }
+    if (!matched && run.OUTLET_N(1) != 0)
+      plat::Warn("data\\GeoData.txt: no row holds the subid " + std::to_string(run.OUTLETID) + " entered; the run goes "
+                 "on with the first outlet of the table, subbasin " + std::to_string(run.SUBID(run.OUTLET_N(1))) +
+                 " (row " + std::to_string(run.OUTLET_N(1)) + "), which now drains into 9999: a basin other than the "
+                 "one asked for");
     if (run.OUTLET_N(1) == 0)
       throw plat::Error(plat::Fault::Input, "the subid " + std::to_string(run.OUTLETID) +
                                                 " entered matches no row of data\\GeoData.txt, and the table has "

@@ -30,6 +30,12 @@ subbasins: 300 million lines, 12 GB). A trace of more than 100 million lines, or
 disk has free, is announced with a warning. --no-trace leaves it out (and the work that only
 feeds it); every other file and console line stays the same.
 
+Warnings ("Warning: " lines) name what the run goes on with: dates that are not calendar
+dates or do not follow the row before by one day, a first year that does not begin on
+1 January, no column that matches a subbasin, values that are not finite numbers. A warning
+never changes a file. --strict turns every warning into a stop at the point where it is found
+(exit status 1, the warning as its message); the files completed before it stay.
+
 Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last line says why);
 2 for a wrong command line or a working folder that does not exist (nothing is written then).)";
 
@@ -39,11 +45,14 @@ int main(int argc, char** argv) {
   plat::CommandLine command_line("MOLA_QX_P", kSummary, kDetails);
   bool no_trace = false;
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the trace fort.555");
+  bool strict = false;
+  command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
   return plat::RunMain(
       [&] {
         pcp::PcpRun run;
         run.trace = !no_trace;
+        run.strict = strict;
         pcp::Convert(run);
       },
       pcp::kStopTexts);

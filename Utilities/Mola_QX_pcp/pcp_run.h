@@ -34,6 +34,7 @@ inline constexpr int32_t kNoYear = -1;
 struct PcpRun {
   plat::TableMemory memory;  // every table is sized through it
   bool trace = true;         // write the trace fort.555 (--no-trace: not)
+  bool strict = false;       // every warning is a stop (--strict)
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   Array1<FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pcp_run.h"
+#include "platform/console.h"
 #include "platform/error.h"
 
 namespace pcp {
@@ -59,7 +60,9 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // The whole run: the stages above in order. The subbasin list is read and matched to the
 // column names before the day rows, so that only the matched columns are kept; its console
 // lines and its stops come after the table, where ReportSubbasinList reports the list.
+// In a strict run (run.strict) every warning is a stop.
 inline void Convert(PcpRun& run) {
+  const plat::StrictWarnings strict(run.strict);
   ReadPobsHeader(run);
   ReadPobsNames(run);
   ReadSubbasinList(run);

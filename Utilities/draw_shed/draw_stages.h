@@ -10,11 +10,12 @@ namespace shed {
 // read_watershed_table.cpp
 //   ReadWatershedTable: reads input (or basin\new_GeoData.txt), color, color_class; writes
 //   table_name, header (through ParseShedParam), is_lat_long, ngrids, naa, next, row, col,
-//   value, value_min, value_max. Stops on a file that is not a watershed table, a header
-//   keyword missing, a NEXT outside the grid list, or a grid outside the map.
+//   value, value_min, value_max, doubtful, ndoubtful. Stops on a file that is not a watershed
+//   table, a header keyword missing or a NEXT outside the grid list; warns of grids outside
+//   the map (placed in its nearest cell) and grids draining into themselves.
 void ReadWatershedTable(ShedRun& run);
 // lay_out_grid.cpp
-//   LayOutGrid: reads header; writes cell, left, top, width, height.
+//   LayOutGrid: reads header, ndoubtful; writes cell, left, top, width, height.
 void LayOutGrid(ShedRun& run);
 // write_svg.cpp
 //   WriteSvg: reads everything above; writes output (or the table's name + .svg beside it).

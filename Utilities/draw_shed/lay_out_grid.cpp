@@ -11,6 +11,7 @@ namespace {
 constexpr double kMapSide = 900;
 constexpr double kLargestCell = 40;
 constexpr double kLeft = 80, kTop = 50, kRight = 150, kBottom = 60;
+constexpr double kDoubtfulLegend = 60;
 }  // namespace
 
 void LayOutGrid(ShedRun& run) {
@@ -18,7 +19,8 @@ void LayOutGrid(ShedRun& run) {
   run.cell = std::min(kLargestCell, kMapSide / cells);
   run.left = kLeft;
   run.top = kTop;
-  run.width = kLeft + run.cell * run.header.xCount + kRight;
+  // The legend of grids outside the map or draining into themselves needs a wider margin.
+  run.width = kLeft + run.cell * run.header.xCount + kRight + (run.ndoubtful > 0 ? kDoubtfulLegend : 0);
   run.height = kTop + run.cell * run.header.yCount + kBottom;
 }
 

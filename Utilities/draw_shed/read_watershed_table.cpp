@@ -121,6 +121,8 @@ class TableReader {
     run_.row.resize(grids);
     run_.col.resize(grids);
     run_.value.resize(grids);
+    run_.doubtful.assign(grids, false);
+    run_.ndoubtful = 0;
     std::string_view raw;
     bool heading = false;
     int32_t n = 0;
@@ -137,6 +139,14 @@ class TableReader {
       }
       ReadRow(raw, ++n);
     }
+    if (outside_.count > 0)
+      plat::Warn(in_.name() + " line " + std::to_string(outside_.line) + ": " + outside_.what + " (in all, " +
+                 std::to_string(outside_.count) + (outside_.count == 1 ? " grid" : " grids") +
+                 " outside the map); drawn in the nearest cell of the map, outlined");
+    if (self_.count > 0)
+      plat::Warn(in_.name() + " line " + std::to_string(self_.line) + ": " + self_.what + " (in all, " +
+                 std::to_string(self_.count) + (self_.count == 1 ? " grid" : " grids") +
+                 " draining into themselves); outlined");
     if (unknown_next_ > 0)
       plat::Warn(in_.name() + " line " + std::to_string(first_unknown_line_) + ": " + std::to_string(unknown_next_) +
                  " grids drain to a grid numbered above 99,999, which the table writes as *****; their arrows are "
@@ -162,13 +172,26 @@ class TableReader {
              (outlet ? "; the outlet grid drains to 0" : ", outside the grid list 1 to " + std::to_string(run_.ngrids)));
       run_.next[i] = next;
     }
-    const int32_t r = Integer(line, kRow), c = Integer(line, kCol);
-    if (r < 1 || r > run_.header.yCount || c < 1 || c > run_.header.xCount)
-      Fail("grid " + std::to_string(n) + " stands at row " + std::to_string(r) + ", column " + std::to_string(c) +
-           ", outside the map of " + std::to_string(run_.header.yCount) + " rows and " +
-           std::to_string(run_.header.xCount) + " columns");
-    run_.row[i] = r;
-    run_.col[i] = c;
+    // A grid outside the map (a position too large for its field is asterisks) is drawn in
+    // the map's nearest cell, outlined, as is a grid that drains into itself.
+    const std::string_view row_text = FieldText(line, kRow), col_text = FieldText(line, kCol);
+    const int32_t r = Overflowed(row_text) ? 0 : Integer(line, kRow);
+    const int32_t c = Overflowed(col_text) ? 0 : Integer(line, kCol);
+    const bool off_map = r < 1 || r > run_.header.yCount || c < 1 || c > run_.header.xCount;
+    if (off_map)
+      outside_.Add(in_.line_number(), [&] {
+        return "grid " + std::to_string(n) + " stands at row " + std::string(row_text) + ", column " +
+               std::string(col_text) + ", outside the map of " + std::to_string(run_.header.yCount) + " rows and " +
+               std::to_string(run_.header.xCount) + " columns";
+      });
+    const bool into_itself = !outlet && run_.next[i] == n;
+    if (into_itself) self_.Add(in_.line_number(), [&] { return "grid " + std::to_string(n) + " drains into itself"; });
+    if (off_map || into_itself) {
+      run_.doubtful[i] = true;
+      ++run_.ndoubtful;
+    }
+    run_.row[i] = std::clamp(r, 1, run_.header.yCount);
+    run_.col[i] = std::clamp(c, 1, run_.header.xCount);
     switch (run_.color) {
       case Attribute::Elevation: run_.value[i] = Real(line, kElevation); break;
       case Attribute::Area: run_.value[i] = Real(line, kArea); break;
@@ -186,6 +209,18 @@ class TableReader {
   ShedRun& run_;
   plat::FreeReader& in_;
   int64_t unknown_next_ = 0, first_unknown_line_ = 0;
+  // A kind of grid the table describes wrongly: how many, and the first.
+  struct Doubtful {
+    int64_t count = 0, line = 0;
+    std::string what;
+    template <class Describe>
+    void Add(int64_t at, Describe describe) {
+      if (count++ > 0) return;
+      line = at;
+      what = describe();
+    }
+  };
+  Doubtful outside_, self_;
 };
 
 }  // namespace

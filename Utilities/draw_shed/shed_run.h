@@ -29,6 +29,10 @@ struct ShedRun {
   int32_t naa = 0;     // :numGridsInBasin
   std::vector<int32_t> next, row, col;
   std::vector<float> value;  // the colouring attribute of each grid
+  // Grids the table places outside the map (drawn in the nearest cell of the map) or has
+  // draining into themselves: drawn with an outline of their own.
+  std::vector<bool> doubtful;
+  int32_t ndoubtful = 0;
   float value_min = 0, value_max = 0;  // over the in-basin grids 1..naa (the outlet row is zeros)
 
   // The layout, in picture units (pixels): the map grid's cells of `cell` units, the map's

@@ -20,6 +20,9 @@ namespace shed {
 
 namespace {
 
+// The outline of grids the table places outside the map or has draining into themselves.
+constexpr const char* kDoubtfulColour = "#e020c0";
+
 // A coordinate of the picture: two decimals are finer than anyone can see.
 void Num(std::string& out, double v) {
   char text[32];
@@ -106,6 +109,7 @@ class Svg {
     Title();
     Frame();
     Cells();
+    Doubtful();
     Arrows();
     Outlet();
     Legend();
@@ -212,6 +216,29 @@ class Svg {
     b_ += "</g>\n";
   }
 
+  // An outline around each grid the table places outside the map or has draining into itself.
+  void Doubtful() {
+    if (run_.ndoubtful == 0) return;
+    b_ += "<path class=\"doubtful\" fill=\"none\" stroke=\"";
+    b_ += kDoubtfulColour;
+    b_ += "\"";
+    Attr("stroke-width", std::clamp(run_.cell * 0.12, 0.3, 3.0));
+    b_ += " d=\"";
+    const double half = run_.cell * 0.42;
+    for (int32_t n = 1; n <= run_.ngrids; ++n) {
+      const auto i = static_cast<std::size_t>(n - 1);
+      if (!run_.doubtful[i]) continue;
+      const double x = X(run_.col[i]), y = Y(run_.row[i]);
+      Point('M', x - half, y - half);
+      Point('L', x + half, y - half);
+      Point('L', x + half, y + half);
+      Point('L', x - half, y + half);
+      b_ += 'Z';
+      out_.MaybeFlush();
+    }
+    b_ += "\"/>\n";
+  }
+
   // The arrows in two paths (into the outlet grid: dashed), their heads in another; lines and
   // heads thin with the cell.
   void Arrows() {
@@ -283,7 +310,22 @@ class Svg {
     b_ += ">" + FloatText(run_.value_max) + "</text>\n<text class=\"legend-min\"";
     Attr("x", x + 24);
     Attr("y", y + h);
-    b_ += ">" + FloatText(run_.value_min) + "</text>\n</g>\n";
+    b_ += ">" + FloatText(run_.value_min) + "</text>\n";
+    if (run_.ndoubtful > 0) {
+      b_ += "<rect class=\"legend-doubtful\"";
+      Attr("x", x);
+      Attr("y", y + h + 24);
+      b_ += " width=\"18\" height=\"18\" fill=\"none\" stroke=\"";
+      b_ += kDoubtfulColour;
+      b_ += "\" stroke-width=\"2\"/>\n<text class=\"legend-doubtful-text\"";
+      Attr("x", x + 24);
+      Attr("y", y + h + 30);
+      b_ += "><tspan>" + std::to_string(run_.ndoubtful) + (run_.ndoubtful == 1 ? " grid" : " grids") +
+            " outside the map</tspan><tspan";
+      Attr("x", x + 24);
+      b_ += " dy=\"15\">or draining into itself</tspan></text>\n";
+    }
+    b_ += "</g>\n";
   }
 
   const ShedRun& run_;

@@ -24,6 +24,7 @@ namespace {
 struct ConsoleState {
   std::ostream* out = &std::cout;
   std::unique_ptr<FreeReader> in;
+  bool strict = false;  // warnings are stops
 };
 
 ConsoleState& State() {
@@ -63,7 +64,16 @@ void RedirectConsole(std::istream* in, std::ostream* out) {
 
 void SayText(std::string_view text) { ConsoleOut() << text << '\n'; }
 
-void Warn(std::string_view text) { ConsoleOut() << "Warning: " << text << '\n'; }
+void Warn(std::string_view text) {
+  std::string line = "Warning: ";
+  line += text;
+  if (State().strict) throw Error(Fault::Strict, std::move(line));
+  ConsoleOut() << line << '\n';
+}
+
+void SetStrictWarnings(bool strict) { State().strict = strict; }
+
+bool StrictWarningsSet() { return State().strict; }
 
 void StopNoReply(std::string_view question, ReadStatus status, const FreeReader& from) {
   const std::string q(TrimRight(question));

@@ -31,8 +31,26 @@ void Say(const T&... items) {
 // Writes a text exactly as given, as one line.
 void SayText(std::string_view text);
 // Writes "Warning: " and the text as one line: something the run goes on with but the user
-// should know. A warning never changes what the run writes to its files.
+// should know. A warning never changes what the run writes to its files. In a strict run the
+// warning is a stop instead: an Error of kind Strict whose message is that line, thrown where
+// the warning is found.
 void Warn(std::string_view text);
+
+// Whether warnings are stops (a strict run, --strict). Off until set; each program's Convert
+// sets its run's setting for the length of the run (StrictWarnings).
+void SetStrictWarnings(bool strict);
+bool StrictWarningsSet();
+// Sets the strict setting while it lives and restores the one before.
+class StrictWarnings {
+ public:
+  explicit StrictWarnings(bool strict) : before_(StrictWarningsSet()) { SetStrictWarnings(strict); }
+  ~StrictWarnings() { SetStrictWarnings(before_); }
+  StrictWarnings(const StrictWarnings&) = delete;
+  StrictWarnings& operator=(const StrictWarnings&) = delete;
+
+ private:
+  bool before_;
+};
 
 // Throws the Error of a question that got no usable reply from `from` (standard input, or
 // an answer given beforehand): its text ended, or the reply did not read as the value asked for.

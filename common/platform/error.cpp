@@ -19,7 +19,8 @@ std::string_view KindWords(Fault kind) {
 
 constexpr std::string_view kKindNames[kFaultCount] = {
     "read error", "cannot open input", "cannot create output", "write error", "unusable input",
-    "table full", "no usable reply",   "out of memory",        "usage",       "unexpected failure",
+    "table full", "no usable reply",   "out of memory",        "usage",       "warning under --strict",
+    "unexpected failure",
 };
 
 }  // namespace

@@ -28,6 +28,7 @@ enum class Fault : uint8_t {
   Reply,     // a question got no usable reply
   Memory,    // the tables do not fit in memory
   Usage,     // the command line is wrong
+  Strict,    // a warning in a strict run (--strict), where every warning is a stop
   Internal,  // any other failure the system reports
 };
 inline constexpr std::size_t kFaultCount = static_cast<std::size_t>(Fault::Internal) + 1;
