@@ -28,6 +28,10 @@ set(CPACK_PACKAGE_CONTACT "The MOLA converters authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "make_MOLA_bsn (basin converter), MOLA_QX_P (precipitation converter) and draw_shed (a picture of the watershed network), the static library mola_common with its headers and CMake package (find_package(MolaConverters)), and an example working folder.")
+if(MOLA_PYTHON)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION
+         " The Python module mola runs the converters and reads the files they write (numpy arrays).")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
@@ -42,4 +46,12 @@ endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # Depends: from the libraries the programs load
+# The Python module (lib/python3/dist-packages) is built for one Python version; its readers
+# need numpy, read_tb0(as_dataframe=True) pandas, the example script matplotlib.
+if(MOLA_PYTHON AND MOLA_PYTHON_VERSION)
+  math(EXPR mola_python_next "${MOLA_PYTHON_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "python3 (>= ${MOLA_PYTHON_VERSION}), python3 (<< 3.${mola_python_next}), python3-numpy")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-pandas, python3-matplotlib")
+endif()
 include(CPack)

@@ -1,5 +1,6 @@
 // The watershed table basin\new_GeoData.txt: an r2c-style header with the map grid, the
 // class and grid counts, then one fixed-column row per grid and the outlet row.
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -151,6 +152,24 @@ void WriteRow(plat::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
 }
 
 }  // namespace
+
+std::vector<WatershedField> WatershedTableFields() {
+  std::vector<WatershedField> fields;
+  std::size_t at = 0;
+  for (const TableColumn& column : kTableColumns) {
+    const auto width = static_cast<std::size_t>(column.w);
+    if (column.source != Source::Blank) {
+      std::string_view name = column.heading;
+      name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+      name = name.substr(0, name.find_first_of(", "));
+      const bool integer = column.source == Source::GridNumber ||
+                           std::holds_alternative<Array1<int32_t> BasinRun::*>(column.table);
+      fields.push_back({name, at, width, integer});
+    }
+    at += width;
+  }
+  return fields;
+}
 
 void WriteWatershedTable(BasinRun& run) {
   plat::OutFile out;

@@ -140,3 +140,16 @@ file(WRITE ${run_dir}/basin/bad_GeoData.txt "${bad}")
 read_converted(basin/bad_GeoData.txt raing/19960101_rag.tb0 1 "library ${VERSION}\n" "\
 read error in basin/bad_GeoData.txt line 12, :xcount: \"2O\" is not an integer
 ")
+
+# 6. The installed Python module (when the build has it) imports from the prefix and reads
+# the year file the installed program wrote.
+if(PYTHON)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1
+            ${PYTHON} -c "import mola; print(mola.__version__, mola.__file__.startswith('${prefix}/'), \
+mola.read_tb0('raing/19960101_rag.tb0')['values'].shape)"
+    WORKING_DIRECTORY ${run_dir} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "${VERSION} True (366, 7)\n")
+    fail("the installed Python module: status ${status}\noutput:\n${out}error output:\n${err}")
+  endif()
+endif()

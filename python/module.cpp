@@ -1,0 +1,211 @@
+// The Python module mola: make_MOLA_bsn and MOLA_QX_P as functions, and readers of the files
+// they write, all through the project's library.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "errors.h"
+#include "mola_version.h"
+#include "readers.h"
+#include "runs.h"
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr const char* kModuleDoc = R"(The MOLA converters and the EnSim readers from Python.
+
+Runs (each does what its program does, file for file and byte for byte):
+  make_basin(folder, outlet=..., wetland=...)   make_MOLA_bsn: data\GeoData.txt -> basin\new_GeoData.txt ...
+  convert_precipitation(folder)                 MOLA_QX_P: data\Pobs.txt -> raing\YYYY0101_rag.tb0 ...
+Readers (dicts and numpy arrays):
+  read_r2c_header(path), read_watershed(path), read_tb0(path), read_event(path)
+Failures raise mola.Error (UsageError for a wrong argument, BusyError for a run refused while
+another is in progress).
+
+One run at a time per process: the library keeps one working folder and one console for the
+whole process, so a run started from another thread while one is in progress raises
+mola.BusyError at once, before it reads or writes anything; the readers may be called at any
+time, from any thread, also during a run.)";
+
+constexpr const char* kMakeBasinDoc = R"(make_basin(folder, *, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult
+
+make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model.
+
+The working folder `folder` (str or os.PathLike) holds, names matched without regard to case:
+  data\GeoData.txt           the subbasin table: a header of column names (subid, maindown,
+                             area, longitude, latitude, elev_mean, slope_mean, rivlen; optional
+                             lakedataid, ilregion, olregion, lake_depth), then SLC_1... land-class
+                             fractions; one row per subbasin
+  basin\class_combine.csv    old land class -> new land class (version 2)
+  basin\milk.map             the header of the map grid (:xOrigin, :yOrigin, :xDelta, ...)
+  change_receiving_sws.txt   optional: subbasins whose receiving subbasin becomes 0
+  debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
+It writes basin\inBasin.xyz, basin\localGeoData.txt (read by convert_precipitation),
+basin\new_GeoData.txt, basin\qxo_spec.new, basin\new.pdl, and the traces
+basin\junk_GeoData.txt and the debug log. Each result file is written under <name>.part and
+takes its name when complete.
+
+How the columns of data\GeoData.txt are found (columns=):
+  "exact"    (the default) names exactly as above, in lower case; the named columns stand
+             before the first column named SLC_1..., and every column from there on is a
+             land class, class k being the k-th of them whatever its name
+  "by-name"  as the subbasin model finds them: names in any letter case, wherever they stand;
+             the land classes are exactly the columns named SLC_n (class n), numbered 1 to
+             the largest without a gap; other columns are not read; a name may stand once
+A table that both readings read alike gives the same files under either.
+
+The answers to the program's questions (both required; the console shows each question with
+its answer, as the program does with --outlet and --wetland):
+  outlet="auto"     keep the outlets of the table (the answer y to "Continue with these
+                    subbasins? y/n"); outlet=SUBID (an int): make subbasin SUBID the one outlet
+  wetland=1 or 2    the wetland split ("Enter 1 or 2")
+trace=False leaves out the search trace basin\junk_GeoData.txt (and the work that only feeds
+it); every other file and console line stays the same. strict=True (the program's --strict)
+makes the first warning stop the run, where it is found: mola.Error of kind "warning under
+--strict" whose message is the warning. echo=True writes the console lines to sys.stdout as the run goes; otherwise nothing is
+printed.
+
+Returns a RunResult: .console (the console lines), .warnings (those that begin "Warning: ").
+Raises mola.UsageError (a ValueError) for a missing or wrong argument or a folder that does
+not exist, before anything is read; mola.Error when the run stops (its message is what the
+program writes: the message lines, then the stop text, e.g. "Program aborted in bsn: read
+error"; its attributes locate the error); mola.BusyError when another run is in progress in
+this process (one run at a time: the library keeps one working folder and one console).)";
+
+constexpr const char* kConvertPrecipitationDoc = R"(convert_precipitation(folder, *, trace=True, strict=False, echo=False) -> RunResult
+
+MOLA_QX_P: turns the daily precipitation table of a MOLA model into one rain-gauge file per year.
+
+The working folder `folder` (str or os.PathLike) holds, names matched without regard to case:
+  data\Pobs.txt              the daily precipitation: a header (a first word, then one name per
+                             column, each a MOLA subbasin), then one row per day: the date
+                             yyyy-mm-dd and one value per column
+  basin\localGeoData.txt     the in-basin subbasins, as make_basin writes them (run it first)
+  raing\                     must exist: the year files are written there
+It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
+subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from the first day
+row's to the last's. Each result file is written under <name>.part and takes its name when
+complete. It asks no questions.
+
+trace=False leaves out the trace fort.555 (and the work that only feeds it); every other file
+and console line stays the same. strict=True (the program's --strict) makes the first
+warning stop the run: mola.Error of kind "warning under --strict". echo=True writes
+the console lines to sys.stdout as the run goes; otherwise nothing is printed.
+
+Returns a RunResult: .console (the console lines), .warnings (those that begin "Warning: ").
+Raises mola.UsageError (a ValueError) for a folder that does not exist, before anything is
+read; mola.Error when the run stops (message: the program's lines and its stop text, e.g.
+"Program aborted in Mola-QX_Q: read error"); mola.BusyError when another run is in progress
+in this process (one run at a time).)";
+
+constexpr const char* kReadR2cHeaderDoc = R"(read_r2c_header(path) -> dict
+
+Reads the header of an EnSim r2c file (a map grid such as basin\milk.map, a watershed table
+such as basin\new_GeoData.txt) up to :EndHeader through the library's r2c reader (the
+watershed keywords included), and returns the record it fills, by the library's field names:
+fileType, application, writtenBy, creationDate, dataType, version, name, attributes (a list
+of dicts: name, units, number), projection, ellipsoid, zone, xCount, yCount, xDelta, yDelta,
+xOrigin, yOrigin, angle, unitConversion, surveyDate, surveyTime, nominalGridSize_AL,
+contourInterval, elevConversion, classCount, numRiverClasses, totalNumOfGrids,
+numGridsInBasin, debugGridNo, sourceFileName. A field without its keyword holds the
+library's default. Reals are the library's 32-bit floats (as Python floats). Also:
+keywords (the keywords read, lowered, in order) and other (keyword -> the rest of its line,
+for keywords the reader does not know).
+
+Raises mola.Error: kind "cannot open input" for a file that does not exist, "read error"
+(with file, line and field) for a value that does not convert, "unusable input" for a value
+the reader refuses or a header without :EndHeader.)";
+
+constexpr const char* kReadWatershedDoc = R"(read_watershed(path) -> dict
+
+Reads a watershed table as make_basin writes it (basin\new_GeoData.txt): 'header', the dict
+read_r2c_header gives, and 'columns', one numpy array per column of the grid table, one entry
+per grid row (the in-basin grids 1 to numGridsInBasin, then the outlet row):
+  n, next, row, col, iak, chnl, reach         int32
+  da, bankfull, cha_slope, elv, ch_length,    float32
+  int_slope, gridarea
+then one float32 array per land class, named as the column heading names it (the class name
+cut to 7 characters). A grid number above 99,999 is written as asterisks: n is then the
+row's number and other whole-number columns hold -1.
+
+Raises mola.Error as read_r2c_header does, and for a row that does not read (kind "read
+error", field "column NAME") or a table that is not a watershed table ("unusable input").)";
+
+constexpr const char* kReadTb0Doc = R"(read_tb0(path, *, as_dataframe=False) -> dict or pandas.DataFrame
+
+Reads an EnSim tb0 table (a rain-gauge year file raing\YYYY0101_rag.tb0 as
+convert_precipitation writes it) through the library's tb0 reader:
+  header    dict: fileType, application, writtenBy, creationDate, dataType, version, name,
+            attributes, projection, ellipsoid, zone, unitConversion, deltaT (hours),
+            tableName (:Name), startDate and startTime (as written, or None), keywords, other
+  columns   dict: name, units, type (lists of str), x, y, elevation (float32 arrays), one
+            entry per column
+  values    numpy float32 array, one row per time step, one column per column
+  dates     numpy datetime64[m] array, one per row: :StartDate and :StartTime, then :DeltaT
+            hours a row (None without :StartDate)
+as_dataframe=True returns a pandas DataFrame of the values instead, indexed by date (the
+index is named 'date'), its columns named by the column names; it needs pandas (ImportError
+without it).
+
+Raises mola.Error as read_r2c_header does, and for a value row that does not read (kind
+"read error", with the file and line).)";
+
+constexpr const char* kReadEventDoc = R"(read_event(path) -> dict
+
+Reads an event file of the grid model through the library's event reader: every keyword line
+up to the end (or an :EndHeader line). Returns the event record by the library's field names:
+the numbers (intsoilmoisture, rainconvfactor, ..., year, month, day, hour, deltat_report,
+noeventstofollow, spinupevents), the flags (snwflg, sedflg, ...: one character, '' when not
+set) and fileNames (the 68 file names, '' where none is given); fileType and fileVersionNo
+(the file's :FileType and :FileVersionNo lines, which describe the file and are not offered to
+the event reader); keywords (the keywords read, lowered).
+
+Raises mola.Error: kind "stop" for a keyword the event reader does not know (the reader's own
+words, "Program aborted in EF_module @ 2763"), "read error" for a value that does not convert,
+"unusable input" for a keyword without a value, "cannot open input" for a missing file.)";
+
+constexpr const char* kRunResultDoc = R"(What a run that ended normally leaves.
+
+  program    "make_MOLA_bsn" or "MOLA_QX_P"
+  folder     the working folder (absolute)
+  console    the console lines, as the program writes them
+  warnings   the console lines that begin "Warning: "
+  trace      whether the trace was written
+  strict     whether the run was strict (a warning would have stopped it))";
+
+}  // namespace
+
+PYBIND11_MODULE(mola, m) {
+  // Each docstring begins with the function's signature as its --help would show it.
+  py::options options;
+  options.disable_function_signatures();
+  m.doc() = kModuleDoc;
+  m.attr("__version__") = mola::kVersion;
+  molapy::DefineErrors(m);
+
+  py::class_<molapy::RunResult>(m, "RunResult", kRunResultDoc)
+      .def_readonly("program", &molapy::RunResult::program)
+      .def_readonly("folder", &molapy::RunResult::folder)
+      .def_readonly("trace", &molapy::RunResult::trace)
+      .def_readonly("strict", &molapy::RunResult::strict)
+      .def_property_readonly("console", [](const molapy::RunResult& r) { return molapy::TextList(r.console); })
+      .def_property_readonly("warnings", [](const molapy::RunResult& r) { return molapy::TextList(r.warnings); })
+      .def("__repr__", [](const molapy::RunResult& r) {
+        return "<mola.RunResult " + r.program + " in " + py::repr(py::str(r.folder)).cast<std::string>() + ": " +
+               std::to_string(r.console.size()) + " console lines, " + std::to_string(r.warnings.size()) +
+               " warnings>";
+      });
+
+  m.def("make_basin", &molapy::MakeBasin, kMakeBasinDoc, py::arg("folder"), py::kw_only(),
+        py::arg("outlet") = py::none(), py::arg("wetland") = py::none(), py::arg("columns") = "exact",
+        py::arg("trace").noconvert() = true,
+        py::arg("strict").noconvert() = false, py::arg("echo").noconvert() = false);
+  m.def("convert_precipitation", &molapy::ConvertPrecipitation, kConvertPrecipitationDoc, py::arg("folder"),
+        py::kw_only(), py::arg("trace").noconvert() = true, py::arg("strict").noconvert() = false,
+        py::arg("echo").noconvert() = false);
+  m.def("read_r2c_header", &molapy::ReadR2cHeader, kReadR2cHeaderDoc, py::arg("path"));
+  m.def("read_watershed", &molapy::ReadWatershed, kReadWatershedDoc, py::arg("path"));
+  m.def("read_tb0", &molapy::ReadTb0, kReadTb0Doc, py::arg("path"), py::kw_only(),
+        py::arg("as_dataframe").noconvert() = false);
+  m.def("read_event", &molapy::ReadEvent, kReadEventDoc, py::arg("path"));
+}

@@ -1,0 +1,516 @@
+#include "readers.h"
+
+#include <pybind11/numpy.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "EF_HeaderLines.h"
+#include "EF_Module.h"
+#include "bsn_stages.h"
+#include "errors.h"
+#include "platform/freeform.h"
+
+namespace molapy {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `read` without the GIL (the readers touch no Python object and no process-wide state
+// of the library, so they may run beside a conversion); a failure is raised as mola.Error.
+template <class Read>
+void ReadReleased(Read read) {
+  std::optional<Failure> failure;
+  {
+    py::gil_scoped_release release;
+    try {
+      read();
+    } catch (...) {
+      failure = Failure::Current();
+    }
+  }
+  if (failure) Raise(*failure);
+}
+
+fs::path PathArgument(const py::object& path) {
+  py::object text;
+  try {
+    text = py::module_::import("os").attr("fspath")(path);
+  } catch (py::error_already_set&) {
+    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
+  }
+  if (!py::isinstance<py::str>(text))
+    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
+  return fs::path(text.cast<std::string>());
+}
+
+template <class T>
+py::array_t<T> ArrayOf(std::vector<T>&& values, std::vector<py::ssize_t> shape) {
+  auto* kept = new std::vector<T>(std::move(values));
+  py::capsule owner(kept, [](void* p) { delete static_cast<std::vector<T>*>(p); });
+  return py::array_t<T>(std::move(shape), kept->data(), owner);
+}
+
+template <class T>
+py::array_t<T> ArrayOf(const plat::Array1<T>& values, int32_t count) {
+  std::vector<T> v;
+  for (int32_t i = 1; i <= count && i <= values.size(); ++i) v.push_back(values(i));
+  v.resize(static_cast<std::size_t>(count));
+  const auto n = static_cast<py::ssize_t>(v.size());
+  return ArrayOf(std::move(v), {n});
+}
+
+template <std::size_t N>
+py::list TextsOf(const plat::Array1<FixedText<N>>& values, int32_t count) {
+  py::list list;
+  for (int32_t i = 1; i <= count; ++i) list.append(i <= values.size() ? Text(values(i).trimmed()) : Text(""));
+  return list;
+}
+
+// The rest of a keyword line, trimmed: what a keyword no parse operation owns holds.
+std::string RestText(const HeaderLine& h) {
+  std::string_view rest = TrimRight(std::string_view(h.rest.data(), h.rest.size()));
+  rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
+  return std::string(rest);
+}
+
+// A keyword that the reader's parse operation owns but whose value (`rest`, as the line held
+// it before the operation took words from it) it could not take.
+[[noreturn]] void Refused(const plat::FreeReader& in, const HeaderLine& h, const std::string& rest) {
+  throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                    "the value of " + std::string(h.key()) + " is missing or not acceptable")
+      .At(std::string(h.key()))
+      .Found(rest);
+}
+
+[[noreturn]] void NoEndHeader(const plat::FreeReader& in, HeaderEnd end) {
+  throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                    end == HeaderEnd::EndOfInput
+                        ? "the file ends without :EndHeader"
+                        : "the header holds a line that is neither a keyword, a comment nor :EndHeader");
+}
+
+// The header's values, by the names of the library's record fields.
+void PutEnSim(py::dict& d, const EnSimParam& h) {
+  d["fileType"] = Text(h.fileType.trimmed());
+  d["application"] = Text(h.application.trimmed());
+  d["writtenBy"] = Text(h.writtenBy.trimmed());
+  d["creationDate"] = Text(h.creationDate.trimmed());
+  d["dataType"] = Text(h.dataType.trimmed());
+  d["version"] = Text(h.version.trimmed());
+  d["name"] = Text(h.name.trimmed());
+  py::list attributes;
+  for (int32_t a = 1; a <= h.attCount; ++a) {
+    py::dict at;
+    at["name"] = Text(h.attList(a).name.trimmed());
+    at["units"] = Text(h.attList(a).units.trimmed());
+    at["number"] = h.attList(a).number;
+    attributes.append(at);
+  }
+  d["attributes"] = attributes;
+}
+
+void PutCoordSys(py::dict& d, const CoordSysParam& c) {
+  d["projection"] = Text(c.projection.trimmed());
+  d["ellipsoid"] = Text(c.ellipsoid.trimmed());
+  d["zone"] = c.zone;
+}
+
+py::dict ShedDict(const ShedParam& h, const std::vector<std::string>& keywords,
+                  const std::vector<std::pair<std::string, std::string>>& other) {
+  py::dict d;
+  PutEnSim(d, h);
+  PutCoordSys(d, h.coordSys);
+  d["xCount"] = h.xCount;
+  d["yCount"] = h.yCount;
+  d["xDelta"] = h.xDelta;
+  d["yDelta"] = h.yDelta;
+  d["xOrigin"] = h.xOrigin;
+  d["yOrigin"] = h.yOrigin;
+  d["angle"] = h.angle;
+  d["unitConversion"] = h.unitConversion;
+  d["surveyDate"] = Text(h.surveyDate.trimmed());
+  d["surveyTime"] = Text(h.surveyTime.trimmed());
+  d["nominalGridSize_AL"] = h.nominalGridSize_AL;
+  d["contourInterval"] = h.contourInterval;
+  d["elevConversion"] = h.elevConversion;
+  d["classCount"] = h.classCount;
+  d["numRiverClasses"] = h.numRiverClasses;
+  d["totalNumOfGrids"] = h.totalNumOfGrids;
+  d["numGridsInBasin"] = h.numGridsInBasin;
+  d["debugGridNo"] = h.debugGridNo;
+  d["sourceFileName"] = Text(h.sourceFileName.trimmed());
+  d["keywords"] = TextList(keywords);
+  py::dict rest;
+  for (const auto& [key, value] : other) rest[Text(key)] = Text(value);
+  d["other"] = rest;
+  return d;
+}
+
+// An r2c header read through the shed reader (the r2c keywords and those of a watershed
+// table), up to :EndHeader; the reader stands after that line.
+struct R2cHeader {
+  ShedParam header;
+  std::vector<std::string> keywords;                      // as read, lowered
+  std::vector<std::pair<std::string, std::string>> other;  // keywords no parse operation owns
+};
+
+void ReadR2c(plat::FreeReader& in, R2cHeader& r) {
+  InitShedParam(r.header);
+  const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
+    const std::string rest = RestText(h);
+    const int32_t answer = ParseShedParam(r.header, std::string_view(h.keyword.data(), h.keyword.size()), h.keyLen, h.rest);
+    if (answer == -1) Refused(in, h, rest);
+    r.keywords.emplace_back(h.key());
+    if (answer == 0) r.other.emplace_back(std::string(h.key()), rest);
+  });
+  if (end != HeaderEnd::EndHeader) NoEndHeader(in, end);
+}
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+bool Overflowed(std::string_view text) {
+  return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
+}
+
+// The grid table of a watershed table: one column per field of the layout make_MOLA_bsn
+// writes, then one per class fraction, named by the column heading.
+struct GridTable {
+  std::vector<std::string> names;
+  std::vector<std::vector<int32_t>> integers;  // by field, for the whole-number fields
+  std::vector<std::vector<float>> reals;       // by field, for the others and the classes
+  std::vector<bool> integer;
+};
+
+void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) {
+  const std::vector<bsn::WatershedField> fields = bsn::WatershedTableFields();
+  std::string_view raw;
+  // The comment line, then the column heading: "n, next, row, ..., gridarea," and the classes.
+  for (;;) {
+    if (!in.ReadLine(raw)) throw plat::Error(plat::Fault::Input, in.name(), in.line_number(), "the file ends before the column heading");
+    const std::string_view text = Trimmed(raw);
+    if (text.empty() || text.front() == '#') continue;
+    if (!text.starts_with("n,"))
+      throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                        "the column heading (n, next, row, col, ...) is missing: it is not a watershed table");
+    break;
+  }
+  const std::size_t classes_at = fields.back().at + fields.back().width;
+  std::vector<std::string> class_names;
+  {
+    std::string heading(raw.size() > classes_at ? raw.substr(classes_at) : std::string_view());
+    std::istringstream words(heading);
+    for (std::string w; words >> w;) class_names.push_back(w);
+  }
+  const int32_t classes = header.classCount;
+  if (static_cast<int32_t>(class_names.size()) != classes)
+    throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                      "the column heading names " + std::to_string(class_names.size()) +
+                          " classes; :ClassCount says " + std::to_string(classes));
+  for (const auto& f : fields) {
+    t.names.emplace_back(f.name);
+    t.integer.push_back(f.integer);
+  }
+  for (const auto& name : class_names) {
+    std::string unique = name;
+    for (int k = 2; std::find(t.names.begin(), t.names.end(), unique) != t.names.end(); ++k)
+      unique = name + "_" + std::to_string(k);
+    t.names.push_back(unique);
+    t.integer.push_back(false);
+  }
+  t.integers.resize(t.names.size());
+  t.reals.resize(t.names.size());
+  const int32_t rows = header.totalNumOfGrids;
+  for (int32_t n = 1; n <= rows; ++n) {
+    if (!in.ReadLine(raw))
+      throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                        "the table ends after " + std::to_string(n - 1) + " grid rows; :TotalNumOfGrids says " +
+                            std::to_string(rows));
+    auto field_text = [&](std::string_view name, std::size_t at, std::size_t width) {
+      if (raw.size() < at + width)
+        throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                          "the grid row is " + std::to_string(raw.size()) + " characters long; its column " +
+                              std::string(name) + " ends at character " + std::to_string(at + width));
+      return Trimmed(raw.substr(at, width));
+    };
+    auto read = [&](std::string_view name, std::string_view text, plat::FieldRef ref) {
+      if (const char* what = plat::ParseField(text, ref))
+        throw plat::Error(plat::Fault::Read, in.name(), in.line_number(), what).At("column " + std::string(name)).Found(text);
+    };
+    std::size_t c = 0;
+    for (const auto& f : fields) {
+      const std::string_view text = field_text(f.name, f.at, f.width);
+      if (f.integer) {
+        int32_t v = 0;
+        // A number too wide for its field is written as asterisks; the grid number is known.
+        if (Overflowed(text))
+          v = c == 0 ? n : -1;
+        else
+          read(f.name, text, plat::Ref(v));
+        t.integers[c].push_back(v);
+      } else {
+        float v = 0;
+        read(f.name, text, plat::Ref(v));
+        t.reals[c].push_back(v);
+      }
+      ++c;
+    }
+    for (int32_t k = 0; k < classes; ++k, ++c) {
+      float v = 0;
+      read(t.names[c], field_text(t.names[c], classes_at + bsn::kWatershedClassWidth * static_cast<std::size_t>(k),
+                                  bsn::kWatershedClassWidth),
+           plat::Ref(v));
+      t.reals[c].push_back(v);
+    }
+  }
+}
+
+// A tb0 table: its header and column metadata read through the rain-gauge reader, then one
+// row of values per time step.
+struct Tb0Table {
+  RagParam header;
+  RagColumnMetaData columns;
+  std::string start_date, start_time;
+  std::vector<std::string> keywords;
+  std::vector<std::pair<std::string, std::string>> other;
+  std::vector<float> values;
+  int64_t rows = 0;
+};
+
+void ReadTb0Table(plat::FreeReader& in, Tb0Table& t) {
+  InitRagParam(t.header);
+  InitRagColumnMetaData(t.columns);
+  const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
+    const std::string_view keyword(h.keyword.data(), h.keyword.size());
+    const std::string rest = RestText(h);
+    int32_t answer = ParseRagParam(t.header, keyword, h.keyLen, h.rest);
+    if (answer == 0) answer = ParseRagColumnMetaData(t.columns, keyword, h.keyLen, h.rest);
+    if (answer == -1) Refused(in, h, rest);
+    t.keywords.emplace_back(h.key());
+    if (answer != 0) return;
+    if (h.key() == ":startdate")
+      t.start_date = rest;
+    else if (h.key() == ":starttime")
+      t.start_time = rest;
+    else
+      t.other.emplace_back(std::string(h.key()), rest);
+  });
+  if (end != HeaderEnd::EndHeader) NoEndHeader(in, end);
+  const int32_t columns = t.columns.colCount;
+  in.RefuseNullValues(true);
+  float v = 0;
+  for (;;) {
+    in.BeginRecord();
+    const plat::ReadStatus first = columns > 0 ? in.Next(v) : plat::ReadStatus::End;
+    if (first == plat::ReadStatus::End) break;
+    if (first != plat::ReadStatus::Ok) in.StopOnError();
+    // A row is one line: a short row must not take the next line's values.
+    const int64_t row_line = in.line_number();
+    t.values.push_back(v);
+    for (int32_t c = 2; c <= columns; ++c) {
+      in.Get(v);
+      t.values.push_back(v);
+    }
+    if (in.line_number() != row_line)
+      throw plat::Error(plat::Fault::Read, in.name(), row_line,
+                        "the row holds fewer values than the " + std::to_string(columns) + " columns");
+    ++t.rows;
+  }
+}
+
+// Minutes since 1970-01-01 00:00 of "yyyy-mm-dd" (or yyyy/mm/dd) and "hh:mm[:ss[.f]]".
+std::optional<int64_t> MinutesOf(const std::string& date, const std::string& time) {
+  int32_t y = 0, m = 0, d = 0, hh = 0, mm = 0;
+  std::string digits = date;
+  for (char& c : digits)
+    if (c == '-' || c == '/') c = ' ';
+  std::istringstream ds(digits);
+  if (!(ds >> y >> m >> d)) return std::nullopt;
+  std::string clock = time;
+  for (char& c : clock)
+    if (c == ':') c = ' ';
+  std::istringstream ts(clock);
+  if (!time.empty() && !(ts >> hh >> mm)) return std::nullopt;
+  return (static_cast<int64_t>(JDate(y, m, d)) - JDate(1970, 1, 1)) * 1440 + hh * 60 + mm;
+}
+
+py::dict EventDict(const EventParam& e, const std::vector<std::string>& keywords) {
+  py::dict d;
+#define MOLA_PUT(field) d[#field] = e.field
+  MOLA_PUT(intsoilmoisture);
+  MOLA_PUT(rainconvfactor);
+  MOLA_PUT(eventprecipscalefactor);
+  MOLA_PUT(precipscalefactor);
+  MOLA_PUT(eventsnowscalefactor);
+  MOLA_PUT(eventtempscalefactor);
+  MOLA_PUT(snowscalefactor);
+  MOLA_PUT(hoursraindata);
+  MOLA_PUT(hoursflowdata);
+  MOLA_PUT(tempscalefactor);
+  MOLA_PUT(disaggregate);
+  MOLA_PUT(year);
+  MOLA_PUT(month);
+  MOLA_PUT(day);
+  MOLA_PUT(hour);
+  MOLA_PUT(deltat_report);
+  MOLA_PUT(noeventstofollow);
+  MOLA_PUT(spinupevents);
+#undef MOLA_PUT
+#define MOLA_FLAG(field) d[#field] = Text(e.field.trimmed())
+  MOLA_FLAG(snwflg); MOLA_FLAG(sedflg); MOLA_FLAG(vapflg); MOLA_FLAG(smrflg); MOLA_FLAG(resinflg);
+  MOLA_FLAG(tbcflg); MOLA_FLAG(resumflg); MOLA_FLAG(contflg); MOLA_FLAG(routeflg); MOLA_FLAG(crseflg);
+  MOLA_FLAG(ensimflg); MOLA_FLAG(kenueflg); MOLA_FLAG(picflg); MOLA_FLAG(wetflg); MOLA_FLAG(modelflg);
+  MOLA_FLAG(shdflg); MOLA_FLAG(trcflg); MOLA_FLAG(hdrflg); MOLA_FLAG(frcflg); MOLA_FLAG(initflg);
+  MOLA_FLAG(grdflg); MOLA_FLAG(ntrlflg); MOLA_FLAG(nudgeflg); MOLA_FLAG(resetflg); MOLA_FLAG(flowresetflg);
+  MOLA_FLAG(lakeflg); MOLA_FLAG(iceflg); MOLA_FLAG(icerivflg); MOLA_FLAG(icelakeflg); MOLA_FLAG(divertflg);
+  MOLA_FLAG(pafflg); MOLA_FLAG(fliflg); MOLA_FLAG(tb0flg); MOLA_FLAG(xmlflg); MOLA_FLAG(nbsflg);
+  MOLA_FLAG(fewsflg); MOLA_FLAG(netcdfoutflg); MOLA_FLAG(writestr);
+#undef MOLA_FLAG
+  d["fileNames"] = TextsOf(e.fileNames, kEventFileNames);
+  d["keywords"] = TextList(keywords);
+  return d;
+}
+
+}  // namespace
+
+py::dict ReadR2cHeader(const py::object& path) {
+  const fs::path file = PathArgument(path);
+  R2cHeader r;
+  ReadReleased([&] {
+    plat::FreeReader in;
+    in.OpenPath(file, plat::OpenMode::MustExist);
+    ReadR2c(in, r);
+  });
+  return ShedDict(r.header, r.keywords, r.other);
+}
+
+py::dict ReadWatershed(const py::object& path) {
+  const fs::path file = PathArgument(path);
+  R2cHeader r;
+  GridTable t;
+  ReadReleased([&] {
+    plat::FreeReader in;
+    in.OpenPath(file, plat::OpenMode::MustExist);
+    ReadR2c(in, r);
+    if (r.header.totalNumOfGrids < 1)
+      throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+                        "the header gives no :TotalNumOfGrids: it is not a watershed table");
+    ReadGridTable(in, r.header, t);
+  });
+  py::dict columns;
+  for (std::size_t c = 0; c < t.names.size(); ++c) {
+    if (t.integer[c]) {
+      const auto n = static_cast<py::ssize_t>(t.integers[c].size());
+      columns[Text(t.names[c])] = ArrayOf(std::move(t.integers[c]), {n});
+    } else {
+      const auto n = static_cast<py::ssize_t>(t.reals[c].size());
+      columns[Text(t.names[c])] = ArrayOf(std::move(t.reals[c]), {n});
+    }
+  }
+  py::dict d;
+  d["header"] = ShedDict(r.header, r.keywords, r.other);
+  d["columns"] = columns;
+  return d;
+}
+
+py::object ReadTb0(const py::object& path, bool as_dataframe) {
+  const fs::path file = PathArgument(path);
+  py::object pandas;
+  if (as_dataframe) {
+    try {
+      pandas = py::module_::import("pandas");
+    } catch (py::error_already_set&) {
+      throw py::import_error("mola.read_tb0(as_dataframe=True) needs pandas (Debian: python3-pandas)");
+    }
+  }
+  Tb0Table t;
+  ReadReleased([&] {
+    plat::FreeReader in;
+    in.OpenPath(file, plat::OpenMode::MustExist);
+    ReadTb0Table(in, t);
+  });
+  const int32_t ncol = t.columns.colCount;
+  py::dict header;
+  PutEnSim(header, t.header);
+  PutCoordSys(header, t.header.coordSys);
+  header["unitConversion"] = t.header.unitConversion;
+  header["deltaT"] = t.header.deltaT;
+  header["tableName"] = Text(t.header.name.trimmed());
+  header["startDate"] = t.start_date.empty() ? py::object(py::none()) : py::object(Text(t.start_date));
+  header["startTime"] = t.start_time.empty() ? py::object(py::none()) : py::object(Text(t.start_time));
+  header["keywords"] = TextList(t.keywords);
+  py::dict other;
+  for (const auto& [key, value] : t.other) other[Text(key)] = Text(value);
+  header["other"] = other;
+
+  py::dict columns;
+  columns["name"] = TextsOf(t.columns.colName, ncol);
+  columns["units"] = TextsOf(t.columns.colUnits, ncol);
+  columns["type"] = TextsOf(t.columns.colType, ncol);
+  columns["x"] = ArrayOf(t.columns.colLocX, ncol);
+  columns["y"] = ArrayOf(t.columns.colLocY, ncol);
+  columns["elevation"] = ArrayOf(t.columns.elevation, ncol);
+
+  py::object values = ArrayOf(std::move(t.values), {static_cast<py::ssize_t>(t.rows), static_cast<py::ssize_t>(ncol)});
+  py::object dates = py::none();
+  if (const std::optional<int64_t> start = t.start_date.empty() ? std::nullopt : MinutesOf(t.start_date, t.start_time)) {
+    std::vector<int64_t> minutes(static_cast<std::size_t>(t.rows));
+    for (int64_t i = 0; i < t.rows; ++i) minutes[static_cast<std::size_t>(i)] = *start + i * 60 * int64_t{t.header.deltaT};
+    dates = ArrayOf(std::move(minutes), {static_cast<py::ssize_t>(t.rows)}).attr("view")("datetime64[m]");
+  }
+  if (as_dataframe) {
+    py::object index = dates.is_none() ? py::object(py::none())
+                                       : pandas.attr("DatetimeIndex")(dates, py::arg("name") = "date");
+    return pandas.attr("DataFrame")(values, py::arg("index") = index, py::arg("columns") = columns["name"]);
+  }
+  py::dict d;
+  d["header"] = header;
+  d["columns"] = columns;
+  d["values"] = values;
+  d["dates"] = dates;
+  return d;
+}
+
+py::dict ReadEvent(const py::object& path) {
+  const fs::path file = PathArgument(path);
+  EventParam e;
+  std::vector<std::string> keywords;
+  std::string file_lines[2];
+  ReadReleased([&] {
+    plat::FreeReader in;
+    in.OpenPath(file, plat::OpenMode::MustExist);
+    InitEventParam(e);
+    // An event file is keyword lines up to its end (or an :EndHeader line); other lines are
+    // passed over. Its first lines, :FileType and :FileVersionNo, describe the file: they are
+    // kept here, not offered to the event reader, which knows only the events' keywords.
+    while (ReadHeaderLines(in, [&](const HeaderLine& h) {
+             keywords.emplace_back(h.key());
+             if (h.key() == ":filetype" || h.key() == ":fileversionno") {
+               file_lines[h.key() == ":filetype" ? 0 : 1] = RestText(h);
+               return;
+             }
+             const std::string_view rest(h.rest.data(), h.rest.size());
+             if (ParseEventParam(e, std::string_view(h.keyword.data(), h.keyword.size()), h.keyLen, rest) == -1)
+               Refused(in, h, RestText(h));
+           }) == HeaderEnd::NotKeyword) {
+    }
+  });
+  py::dict d = EventDict(e, keywords);
+  d["fileType"] = Text(file_lines[0]);
+  d["fileVersionNo"] = Text(file_lines[1]);
+  return d;
+}
+
+}  // namespace molapy

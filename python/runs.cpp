@@ -1,0 +1,233 @@
+#include "runs.h"
+
+#include <atomic>
+#include <charconv>
+#include <filesystem>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+
+#include "bsn_stages.h"
+#include "errors.h"
+#include "pcp_stages.h"
+#include "platform/console.h"
+#include "platform/paths.h"
+#include "platform/run.h"
+
+namespace molapy {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The library keeps the working folder and the console for the whole process: one run at a
+// time. A second run while one is in progress is refused, not queued (BusyError), also one
+// started on the running thread itself (from the echo's sys.stdout).
+std::atomic<bool> running{false};
+
+class RunTurn {
+ public:
+  RunTurn() : taken_(!running.exchange(true)) {}
+  ~RunTurn() {
+    if (taken_) running.store(false);
+  }
+  RunTurn(const RunTurn&) = delete;
+  RunTurn& operator=(const RunTurn&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  bool taken_;
+};
+
+// The console of a run: kept line by line and, with echo, written to sys.stdout as each line ends.
+class ConsoleCapture : public std::streambuf {
+ public:
+  explicit ConsoleCapture(bool echo) : echo_(echo) {}
+
+  std::vector<std::string> lines;
+
+  // A last line without its line end counts too.
+  void Finish() {
+    if (!partial_.empty()) EndLine();
+  }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) Put(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) Put(s[i]);
+    return n;
+  }
+
+ private:
+  void Put(char c) {
+    if (c == '\n')
+      EndLine();
+    else
+      partial_.push_back(c);
+  }
+  void EndLine() {
+    lines.push_back(std::move(partial_));
+    partial_.clear();
+    if (echo_) Echo(lines.back());
+  }
+  static void Echo(const std::string& line) {
+    py::gil_scoped_acquire gil;
+    try {
+      py::module_::import("sys").attr("stdout").attr("write")(Text(line + "\n"));
+    } catch (py::error_already_set& e) {
+      e.discard_as_unraisable("mola: echo of the console");
+    }
+  }
+
+  bool echo_;
+  std::string partial_;
+};
+
+// The working folder argument: a str or os.PathLike naming a folder that exists.
+fs::path FolderArgument(const py::object& folder) {
+  py::object text;
+  try {
+    text = py::module_::import("os").attr("fspath")(folder);
+  } catch (py::error_already_set&) {
+    RaiseUsage("folder", py::str(py::repr(folder)).cast<std::string>(), "is not a folder name (str or os.PathLike)");
+  }
+  if (!py::isinstance<py::str>(text))
+    RaiseUsage("folder", py::str(py::repr(folder)).cast<std::string>(), "is not a folder name (str or os.PathLike)");
+  const std::string name = text.cast<std::string>();
+  const fs::path path(name);
+  std::error_code ec;
+  if (name.empty() || !fs::is_directory(path, ec)) RaiseUsage("folder", name, "is not an existing working folder");
+  fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : absolute;
+}
+
+bool IsWholeNumber(const py::object& value) {
+  return py::isinstance<py::int_>(value) && !py::isinstance<py::bool_>(value);
+}
+
+// A whole number that fits 32 bits, from an int or a str.
+std::optional<int32_t> Int32Of(const py::object& value) {
+  std::string text;
+  if (IsWholeNumber(value)) {
+    text = py::str(value).cast<std::string>();
+  } else if (py::isinstance<py::str>(value)) {
+    text = value.cast<std::string>();
+  } else {
+    return std::nullopt;
+  }
+  int32_t n = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+std::string Shown(const py::object& value) {
+  return py::isinstance<py::str>(value) ? value.cast<std::string>() : py::str(py::repr(value)).cast<std::string>();
+}
+
+// Runs `body` as the program's main runs it, in `folder`, with the console captured and no
+// standard input: a question without an answer stops the run rather than waiting.
+template <class Body>
+RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool strict, bool echo,
+              const plat::StopTexts& texts, Body body) {
+  const RunTurn turn;
+  if (!turn.taken())
+    RaiseBusy("another run of make_basin or convert_precipitation is in progress in this process; runs take turns "
+              "(the library keeps one working folder and one console for the process)");
+  ConsoleCapture capture(echo);
+  std::ostream out(&capture);
+  std::istringstream no_input;
+  std::optional<Failure> failure;
+  {
+    py::gil_scoped_release release;
+    const fs::path previous = plat::WorkingFolder();
+    plat::SetWorkingFolder(folder);
+    plat::ForgetFolderListings();  // the caller may have changed the folders since the last run
+    plat::RedirectConsole(&no_input, &out);
+    plat::RunMain(
+        [&] {
+          try {
+            body();
+          } catch (...) {
+            failure = Failure::Current();
+            throw;
+          }
+        },
+        texts);
+    out.flush();
+    capture.Finish();
+    plat::RedirectConsole(nullptr, nullptr);
+    plat::SetWorkingFolder(previous);
+    plat::ForgetFolderListings();
+  }
+  if (failure) {
+    failure->console = std::move(capture.lines);
+    if (failure->error) failure->stop_text = texts[failure->error->kind];
+    Raise(*failure);
+  }
+  RunResult result;
+  result.program = std::string(program);
+  result.folder = folder.string();
+  result.trace = trace;
+  result.strict = strict;
+  result.console = std::move(capture.lines);
+  for (const auto& line : result.console)
+    if (line.starts_with("Warning: ")) result.warnings.push_back(line);
+  return result;
+}
+
+}  // namespace
+
+RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland,
+                    const py::object& columns, bool trace, bool strict, bool echo) {
+  // Every argument is checked before anything is read.
+  const fs::path where = FolderArgument(folder);
+  std::string outlet_reply;  // empty: auto
+  if (outlet.is_none())
+    RaiseUsage("outlet", std::nullopt,
+               "the answer to \"Continue with these subbasins? y/n\": \"auto\" (the outlets of the table) or a subid");
+  if (!(py::isinstance<py::str>(outlet) && outlet.cast<std::string>() == "auto")) {
+    const std::optional<int32_t> subid = Int32Of(outlet);
+    if (!subid) RaiseUsage("outlet", Shown(outlet), "is neither \"auto\" nor a subid (a whole number)");
+    outlet_reply = std::to_string(*subid);
+  }
+  if (wetland.is_none())
+    RaiseUsage("wetland", std::nullopt, "the answer to \"Enter 1 or 2\" (the wetland split): 1 or 2");
+  const std::optional<int32_t> split = IsWholeNumber(wetland) ? Int32Of(wetland) : std::nullopt;
+  if (!split || (*split != 1 && *split != 2)) RaiseUsage("wetland", Shown(wetland), "is neither 1 nor 2");
+  const bool by_name = py::isinstance<py::str>(columns) && columns.cast<std::string>() == "by-name";
+  if (!by_name && !(py::isinstance<py::str>(columns) && columns.cast<std::string>() == "exact"))
+    RaiseUsage("columns", Shown(columns), "is neither \"exact\" nor \"by-name\"");
+
+  return Run("make_MOLA_bsn", where, trace, strict, echo, bsn::kStopTexts, [&] {
+    bsn::BasinRun run;
+    run.trace = trace;
+    run.strict = strict;
+    if (by_name) run.columns = bsn::ColumnReading::ByName;
+    if (outlet_reply.empty()) {
+      run.answers.Give(std::string(bsn::kContinueQuestion), "y");
+    } else {
+      run.answers.Give(std::string(bsn::kContinueQuestion), "n");
+      run.answers.Give(std::string(bsn::kSubidQuestion), outlet_reply);
+    }
+    run.answers.Give(std::string(bsn::kWetlandQuestion), std::to_string(*split));
+    bsn::Convert(run);
+  });
+}
+
+RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo) {
+  const fs::path where = FolderArgument(folder);
+  return Run("MOLA_QX_P", where, trace, strict, echo, pcp::kStopTexts, [&] {
+    pcp::PcpRun run;
+    run.trace = trace;
+    run.strict = strict;
+    pcp::Convert(run);
+  });
+}
+
+}  // namespace molapy

@@ -1,0 +1,28 @@
+// The two converters as functions: make_basin (make_MOLA_bsn) and convert_precipitation
+// (MOLA_QX_P), each a whole run in a working folder, its console captured.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
+
+namespace molapy {
+
+namespace py = pybind11;
+
+// What a run that ended normally leaves: its console lines and the warnings among them.
+struct RunResult {
+  std::string program;
+  std::string folder;
+  bool trace = true;
+  bool strict = false;
+  std::vector<std::string> console;
+  std::vector<std::string> warnings;
+};
+
+RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland,
+                    const py::object& columns, bool trace, bool strict, bool echo);
+RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo);
+
+}  // namespace molapy
