@@ -3,6 +3,7 @@
 // Input: the first line is a script, one operation per character; the rest is the text read.
 //   i f d  read an int32 / float / double      t  read a text      x  read a fixed field of
 //   s      skip one value                         8 characters      l  ReadLine     p  PeekLine
+//   v      read a text as a view (NextView)
 //   b      BeginRecord     r  TryRead(int32, float, text) as one record     w  back to the start
 // Other characters are ignored. The script is repeated until a pass reads nothing more.
 // "Back to the start" is Rewind, for the file and the attached text alike.
@@ -86,6 +87,12 @@ void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace
           std::string v = "?";
           s = r.Next(v);
           trace += "t" + Shown(v);
+          break;
+        }
+        case 'v': {
+          std::string_view v = "?";
+          s = r.NextView(v);
+          trace += "v" + Shown(v);
           break;
         }
         case 'x': {

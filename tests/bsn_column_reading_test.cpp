@@ -212,6 +212,23 @@ TEST(ColumnReading, ByNameAHeaderItCannotReadStopsNamingTheColumns) {
   }
 }
 
+TEST(ColumnReading, ByNameABadValueOfANamedColumnIsReportedBeforeABadClassFraction) {
+  // The class column stands first, but the named columns are converted first.
+  ts::TempFolder dir;
+  ts::ConsoleCapture console;
+  BasinRun run;
+  const plat::StopRequest stop = ts::ExpectStop(
+      [&] {
+        ReadTable(dir, run,
+                  "SLC_1 subid maindown area longitude latitude elev_mean slope_mean rivlen\n"
+                  "x 1 -9999 y 1 1 1 1 1\n",
+                  ColumnReading::ByName);
+      },
+      bsn::kStopTexts);
+  EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in data\\GeoData.txt line 2, column 4 \"area\" (row 1): "
+                                                 "\"y\" is not a number"});
+}
+
 struct WarningCase {
   const char* name;
   std::string header;  // with one data row of ones added

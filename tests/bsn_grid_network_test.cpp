@@ -191,14 +191,17 @@ std::string LiteralSearch(const BasinRun& run, std::vector<int32_t>& next) {
 
 TEST(GridNetwork, IndexedSearchAgreesWithTheLiteralDoubleLoop) {
   std::mt19937 rng(12345);
-  for (int round = 0; round < 40; ++round) {
+  // The last round: 150 subbasins all in the basin, a trace of 11,325 candidate lines whose
+  // k runs past 9 and 99.
+  for (int round = 0; round <= 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    const bool long_trace = round == 40;
     // Few distinct subids, so that duplicates, self-draining rows, negative subids and
     // receiving subids above the row all occur.
     std::uniform_int_distribution<int32_t> id(-4, 12);
     std::uniform_int_distribution<int32_t> len(1, 30);
-    const int32_t nlines = len(rng);
-    const int32_t naa = std::uniform_int_distribution<int32_t>(1, nlines)(rng);
+    const int32_t nlines = long_trace ? 150 : len(rng);
+    const int32_t naa = long_trace ? nlines : std::uniform_int_distribution<int32_t>(1, nlines)(rng);
     std::vector<Subbasin> rows(static_cast<std::size_t>(nlines));
     for (auto& r : rows) {
       r.subid = id(rng);

@@ -159,6 +159,22 @@ TEST(SubbasinTable, ATokenIsCutTo32CharactersBeforeItIsConverted) {
   EXPECT_EQ(run.SLC(1, 1), 1e31f);
 }
 
+TEST(SubbasinTable, AQuotedCellIsReadAsTheTextItHoldsWithoutTrailingBlanks) {
+  ts::TempFolder dir;
+  ts::ConsoleCapture console;
+  BasinRun run;
+  // A blank inside quotes, blanks after the text, a doubled quote that makes a bad text.
+  ReadTable(dir, run, kHeader + "1 -9999 '100   ' \"1.5\" 2 3 4 5 6 7 8 9 '0.25 ' 0.75\n");
+  EXPECT_EQ(run.AREA(1), 100.0f);
+  EXPECT_EQ(run.LONG(1), 1.5f);
+  EXPECT_EQ(run.SLC(1, 1), 0.25f);
+  BasinRun bad;
+  const plat::StopRequest stop =
+      ts::ExpectStop([&] { ReadTable(dir, bad, kHeader + "1 -9999 1 1 1 1 1 1 1 1 1 1 'it''s' 0.75\n"); });
+  EXPECT_NE(stop.all().find("column 13 \"SLC_1\" (row 1): \"it's\" is not a number"), std::string::npos)
+      << stop.all();
+}
+
 struct StopCase {
   const char* name;
   bool debug_folder;
@@ -233,6 +249,15 @@ TEST(SubbasinTable, StopsOnABadHeaderOrValueNamingTheFileLineAndColumn) {
        {"read error in data\\GeoData.txt line 2, column 3 \"area\" (row 1): two commas in a row leave this value "
         "empty"},
        "read error"},
+      // A row is read whole before a value that does not convert stops the run: a value
+      // missing further on is reported instead, and of two bad values the first, on its line.
+      {"a bad value, then two commas", kHeader + "6 7 x 1.5 2.5 1 2 3 10 0.1 -5 20 0.25,,0.75\n",
+       {"data\\GeoData.txt line 2, column 14 \"SLC_2\" (row 1): two commas in a row leave this value empty"},
+       "read error"},
+      {"two bad values", kHeader + "6 7 x 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 y\n",
+       {"data\\GeoData.txt line 2, column 3 \"area\" (row 1): \"x\" is not a number"}, "read error"},
+      {"a bad value on the first line of a row that runs on", kHeader + "6 7 100 1.5 2.5 1 x\n3 10 0.1 -5 20 0.25 0\n",
+       {"data\\GeoData.txt line 2, column 7 \"ilregion\" (row 1): \"x\" is not an integer"}, "read error"},
       // The short row takes its last value from the next line and skips the rest of it, so
       // the last row runs into the end of the file.
       {"short row", kHeader + "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25\n" + good,

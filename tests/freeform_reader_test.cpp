@@ -89,6 +89,42 @@ TEST(FreeReader, TextValues) {
   EXPECT_EQ(field, "ab      ");
 }
 
+// Values of every length up to 40 (long values are scanned 16 characters at a time) before
+// each kind of separator, in the line and at its end, read as views: each is taken whole,
+// and a slash ends it and the record.
+TEST(FreeReader, ValuesOfAnyLengthEndAtTheirSeparator) {
+  for (std::size_t len = 1; len <= 40; ++len) {
+    std::string a(len, ' '), b(len, '7');
+    for (std::size_t i = 0; i < len; ++i) a[i] = static_cast<char>('a' + i % 26);
+    for (const std::string sep : {" ", "\t", ",", " , ", "\t\t"}) {
+      SCOPED_TRACE(std::to_string(len) + " characters, separator " + plat::Printable(sep));
+      MemReader m("x" + sep + a + sep + b + "\n" + a + sep + "\n" + b + "/" + a + "\n");
+      std::string_view v;
+      m.r.BeginRecord();
+      for (const std::string& expected : {std::string("x"), a, b, a}) {
+        ASSERT_EQ(m.r.NextView(v), ReadStatus::Ok);
+        EXPECT_EQ(v, expected);
+      }
+      m.r.BeginRecord();
+      ASSERT_EQ(m.r.NextView(v), ReadStatus::Ok);
+      EXPECT_EQ(v, b);
+      ASSERT_EQ(m.r.NextView(v), ReadStatus::Ok);  // after the slash: null, v as it was
+      EXPECT_EQ(v, b);
+    }
+  }
+  // Quoted texts: the quotes and a doubled quote undone; a refused null value is an error.
+  MemReader m("'it''s' \"q r\",,5\n");
+  m.r.RefuseNullValues(true);
+  std::string_view v;
+  m.r.BeginRecord();
+  ASSERT_EQ(m.r.NextView(v), ReadStatus::Ok);
+  EXPECT_EQ(v, "it's");
+  ASSERT_EQ(m.r.NextView(v), ReadStatus::Ok);
+  EXPECT_EQ(v, "q r");
+  EXPECT_EQ(m.r.NextView(v), ReadStatus::Error);
+  EXPECT_EQ(m.r.error().message(), "read error in data\\t.txt line 1: two commas in a row leave this value empty");
+}
+
 TEST(FreeReader, Numbers) {
   struct Case {
     const char* text;

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,12 +110,57 @@ int32_t TruncToInt32(float x) {
   return static_cast<int32_t>(x);
 }
 
-inline void AppendInt(std::string& b, int32_t v) {
-  char digits[12];
-  const auto r = std::to_chars(digits, digits + sizeof digits, v);
-  b.push_back(' ');
-  b.append(digits, r.ptr);
-}
+// The candidate lines of the trace, " n = N  i=  N  k = K" for K = n..naa, gathered in a
+// block that goes to the trace file as a whole. They differ only in K, whose digits are
+// counted up in place in a copy of the line.
+class CandidateLines {
+ public:
+  explicit CandidateLines(plat::OutFile& trace) : trace_(trace) {}
+  // The line for K = k after `prefix` (at most 36 characters).
+  void Start(std::string_view prefix, int32_t k) {
+    std::memcpy(line_, prefix.data(), prefix.size());
+    digits_ = prefix.size() + 1;
+    line_[digits_ - 1] = ' ';
+    len_ = static_cast<std::size_t>(std::to_chars(line_ + digits_, line_ + kLine, k).ptr - line_);
+  }
+  // Writes the line for K and moves on to K + 1.
+  void Next() {
+    if (used_ > kBlock) Flush();
+    std::memcpy(block_ + used_, line_, kLine);  // whole: a copy of fixed size costs least
+    used_ += len_;
+    block_[used_++] = '\n';
+    std::size_t i = len_ - 1;
+    while (line_[i] == '9') line_[i--] = '0';
+    if (i < digits_) {  // 9...9 became 0...0: one digit more
+      line_[digits_] = '1';
+      line_[len_++] = '0';
+    } else {
+      ++line_[i];
+    }
+  }
+  // " a b c": a line of numbers after the last candidate line.
+  void Numbers(int32_t a, int32_t b, int32_t c) {
+    for (const int32_t v : {a, b, c}) {
+      block_[used_++] = ' ';
+      used_ = static_cast<std::size_t>(std::to_chars(block_ + used_, block_ + sizeof block_, v).ptr - block_);
+    }
+    block_[used_++] = '\n';
+  }
+  // Hands the gathered lines to the trace file.
+  void Flush() {
+    trace_.Write(std::string_view(block_, used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kLine = 64;      // room for a line and one more digit
+  static constexpr std::size_t kBlock = 1 << 16;
+  plat::OutFile& trace_;
+  char line_[kLine] = {};
+  std::size_t digits_ = 0, len_ = 0;  // K's first digit, the line's length
+  char block_[kBlock + 2 * kLine];
+  std::size_t used_ = 0;
+};
 
 // Downstream search. NEXT(n) is the last row K in n..naa whose SUBID equals MAINDOWN(n); for a
 // negative MAINDOWN(n) every non-matching candidate sets the outlet grid, so the result is
@@ -128,7 +175,7 @@ void SearchDownstream(BasinRun& run) {
   for (int32_t k = 1; k <= naa; ++k) last_row[run.SUBID(k)] = k;
 
   plat::OutFile& trace = run.junk;
-  std::string& b = trace.buffer();
+  const auto candidates = std::make_unique<CandidateLines>(trace);
   std::string prefix;
   for (int32_t n = 1; n <= naa; ++n) {
     const int32_t down = run.MAINDOWN(n);
@@ -147,17 +194,12 @@ void SearchDownstream(BasinRun& run) {
     prefix = plat::FreeLine("n =", n, " i= ", n);
     trace.Line(prefix);
     prefix.append(plat::FreeLine(" k ="));
+    candidates->Start(prefix, n);
     for (int32_t k = n; k <= naa; ++k) {
-      b.append(prefix);
-      AppendInt(b, k);
-      trace.EndLine();
-      if (run.SUBID(k) == down) {
-        AppendInt(b, k - n + 1);
-        AppendInt(b, run.SUBID(k));
-        AppendInt(b, down);
-        trace.EndLine();
-      }
+      candidates->Next();
+      if (run.SUBID(k) == down) candidates->Numbers(k - n + 1, run.SUBID(k), down);
     }
+    candidates->Flush();
     trace.Line(summary);
     trace.Line(plat::FreeLine("#####"));
   }

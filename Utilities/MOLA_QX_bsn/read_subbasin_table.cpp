@@ -3,6 +3,8 @@
 // noted while the rows are read.
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/console.h"
@@ -27,6 +29,105 @@ std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
   e.At(ColumnOfRow(run, j, n));
   if (!text.empty()) e.Found(text);
   throw e;
+}
+
+// Where the cells of one column go: nowhere (the value is read and passed over), into an
+// integer table or into a real table. The cell of row n is first[(n - 1) * stride].
+struct CellTarget {
+  int32_t* ints = nullptr;
+  float* reals = nullptr;
+  std::size_t stride = 1;
+  bool land_class = false;  // a class fraction: converted after the named columns
+};
+
+// The target of every column 1..ncol, as the column map gives it: the subbasin table of a
+// named column, SLC(n, class) of a class column.
+std::vector<CellTarget> CellTargets(BasinRun& run, const ColumnMap& columns) {
+  std::vector<CellTarget> targets(static_cast<std::size_t>(run.ncol) + 1);
+  for (const ColumnMap::Named& c : columns.named) {
+    CellTarget& t = targets[static_cast<std::size_t>(c.column)];
+    t = CellTarget{};
+    std::visit(
+        [&](auto member) {
+          auto& first = (run.*member)(1);
+          if constexpr (std::is_same_v<std::remove_reference_t<decltype(first)>, int32_t>)
+            t.ints = &first;
+          else
+            t.reals = &first;
+        },
+        c.fills->table);
+  }
+  for (const ColumnMap::Class& c : columns.classes) {
+    CellTarget& t = targets[static_cast<std::size_t>(c.column)];
+    t.reals = &run.SLC(1, c.number);
+    t.stride = static_cast<std::size_t>(run.SLC.cols());
+    t.land_class = true;
+  }
+  return targets;
+}
+
+// The text of a cell as the table keeps it: its first kCellLength characters, trailing
+// blanks (of a quoted text) left out.
+constexpr std::size_t kCellLength = 32;
+inline std::string_view CellText(std::string_view value) {
+  std::string_view text = value.substr(0, kCellLength);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A cell that does not convert: where it stands, its text and what is wrong with it.
+struct BadCell {
+  const char* what = nullptr;
+  int32_t column = 0;
+  int64_t line = 0;
+  std::string text;
+};
+
+// The data rows: each cell is read as a view of its line and converted where it stands into
+// its target. A row is read whole before a cell that does not convert stops the run, so that
+// a value missing further on is reported first; of the cells that do not convert, the first
+// of the named columns is reported, else the first class fraction. The outlets (maindown
+// -9999) are noted row by row.
+void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarget>& targets) {
+  // Every value of a row is read anew: an empty value or a slash that ends a row early would
+  // leave a column with the value of the row before.
+  table.RefuseNullValues(true);
+  BadCell bad[2];  // the first of the named columns, the first class fraction
+  for (int32_t n = 1; n <= run.nlines; ++n) {
+    const std::size_t row = static_cast<std::size_t>(n - 1);
+    table.BeginRecord();
+    for (int32_t j = 1; j <= run.ncol; ++j) {
+      std::string_view value;
+      const plat::ReadStatus s = table.NextView(value);
+      if (s == plat::ReadStatus::End)
+        throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
+                          "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
+                              std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
+                              std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
+      if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
+      const CellTarget& t = targets[static_cast<std::size_t>(j)];
+      const char* what = nullptr;
+      if (t.reals) {
+        if (!plat::ParseFloat(CellText(value), t.reals[row * t.stride])) what = "is not a number";
+      } else if (t.ints) {
+        if (!plat::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
+      }
+      if (what && !bad[t.land_class].what) bad[t.land_class] = {what, j, table.line_number(), std::string(CellText(value))};
+    }
+    for (const BadCell& b : bad)
+      if (b.what) StopOnCell(run, b.line, n, b.column, b.text, b.what);
+
+    if (run.MAINDOWN(n) == kOutletMark) {
+      if (run.noutlets == BasinRun::kMaxOutlets)
+        throw plat::Error(plat::Fault::Limit, std::string(kTable), table.line_number(),
+                          "subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
+                              ") is outlet number " + std::to_string(run.noutlets + 1) +
+                              " (maindown -9999); the outlet list holds " + std::to_string(BasinRun::kMaxOutlets));
+      ++run.noutlets;
+      run.OUTLET_N(run.noutlets) = n;
+      plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
+    }
+  }
 }
 
 }  // namespace
@@ -94,46 +195,7 @@ void ReadSubbasinTable(BasinRun& run) {
   run.OUTLET_N.assign(BasinRun::kMaxOutlets, 0);
   run.noutlets = 0;
 
-  // Every value of a row is read anew: an empty value or a slash that ends a row early would
-  // leave a column with the text of the row before.
-  table.RefuseNullValues(true);
-  Array1<FixedText<32>> COLDATA(run.ncol);
-  std::vector<int64_t> column_line(static_cast<std::size_t>(run.ncol) + 1, 0);
-  for (int32_t n = 1; n <= run.nlines; ++n) {
-    table.BeginRecord();
-    for (int32_t j = 1; j <= run.ncol; ++j) {
-      const plat::ReadStatus s = table.Next(COLDATA(j).span());
-      if (s == plat::ReadStatus::End)
-        throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
-                          "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
-                              std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
-                              std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
-      if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
-      column_line[j] = table.line_number();
-    }
-    for (const ColumnMap::Named& c : columns.named) {
-      const std::string_view text = COLDATA(c.column).trimmed();
-      if (const char* what = plat::ParseField(text, Cell(run, c.fills->table, n)))
-        StopOnCell(run, column_line[c.column], n, c.column, text, what);
-    }
-    float* slc = run.SLC.row(n);
-    for (const ColumnMap::Class& c : columns.classes) {
-      const std::string_view text = COLDATA(c.column).trimmed();
-      if (!plat::ParseFloat(text, slc[c.number - 1]))
-        StopOnCell(run, column_line[c.column], n, c.column, text, "is not a number");
-    }
-
-    if (run.MAINDOWN(n) == kOutletMark) {
-      if (run.noutlets == BasinRun::kMaxOutlets)
-        throw plat::Error(plat::Fault::Limit, std::string(kTable), table.line_number(),
-                          "subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
-                              ") is outlet number " + std::to_string(run.noutlets + 1) +
-                              " (maindown -9999); the outlet list holds " + std::to_string(BasinRun::kMaxOutlets));
-      ++run.noutlets;
-      run.OUTLET_N(run.noutlets) = n;
-      plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
-    }
-  }
+  ReadRows(run, table, CellTargets(run, columns));
   // The table is not read again; its reader closes here.
 }
 

@@ -213,29 +213,32 @@ namespace {
 // the power are exact floats, so one division or multiplication rounds correctly.
 bool ParseFloatFast(const char* b, const char* e, float& value) {
   static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  auto is_digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
   const char* p = b;
   bool neg = false;
   if (p != e && (*p == '-' || *p == '+')) neg = *p++ == '-';
-  uint32_t m = 0;
-  int digits = 0, frac = 0;
-  bool any = false;
-  for (; p != e && *p >= '0' && *p <= '9'; ++p) {
-    any = true;
-    if (m == 0 && *p == '0') continue;  // leading zeros are not significant
-    m = m * 10 + static_cast<uint32_t>(*p - '0');
-    if (++digits > 7) return false;
-  }
+  const char* const whole = p;
+  while (p != e && *p == '0') ++p;  // leading zeros are not significant
+  // The digits are gathered in 64 bits and counted afterwards: more than 7 are refused, so
+  // that an overflow of a long run of digits does not matter.
+  uint64_t m = 0;
+  const char* const first = p;
+  for (; p != e && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  std::ptrdiff_t digits = p - first;
+  bool any = p != whole;
+  std::ptrdiff_t frac = 0;
   if (p != e && *p == '.') {
-    for (++p; p != e && *p >= '0' && *p <= '9'; ++p) {
-      any = true;
-      ++frac;
-      if (m == 0 && *p == '0') continue;
-      m = m * 10 + static_cast<uint32_t>(*p - '0');
-      if (++digits > 7) return false;
-    }
+    const char* const fraction = ++p;
+    if (m == 0)  // 0.00ddd: the zeros after the point are not significant either
+      while (p != e && *p == '0') ++p;
+    const char* const rest = p;
+    for (; p != e && is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    digits += p - rest;
+    frac = p - fraction;
+    any = any || frac != 0;
   }
-  if (p != e || !any || frac > 10) return false;
-  float v = static_cast<float>(m) / kPow10[frac];
+  if (p != e || !any || digits > 7 || frac > 10) return false;
+  const float v = static_cast<float>(static_cast<uint32_t>(m)) / kPow10[frac];
   value = neg ? -v : v;
   return true;
 }
@@ -590,9 +593,58 @@ void FreeReader::BeginRecord() {
   record_ended_ = false;
 }
 
+namespace {
+
+#if defined(__SSE2__) || defined(_M_X64)
+// The end of the text without quotes that runs on from s[p]: the first blank, tab, comma or
+// slash at or after p, or n. Sixteen bytes at a time while the line holds them.
+inline std::size_t UnquotedEnd(const char* s, std::size_t p, std::size_t n) {
+  const __m128i blank_c = _mm_set1_epi8(' '), tab_c = _mm_set1_epi8('\t');
+  const __m128i comma_c = _mm_set1_epi8(','), slash_c = _mm_set1_epi8('/');
+  for (; n - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+    const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(v, comma_c), _mm_cmpeq_epi8(v, slash_c)));
+    if (const auto mask = static_cast<uint32_t>(_mm_movemask_epi8(ends)))
+      return p + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  while (p < n && !EndsUnquoted(s[p])) ++p;
+  return p;
+}
+#else
+inline std::size_t UnquotedEnd(const char* s, std::size_t p, std::size_t n) {
+  while (p < n && !EndsUnquoted(s[p])) ++p;
+  return p;
+}
+#endif
+
+}  // namespace
+
+// The common case of NextToken: a value without quotes where the separator of the one before
+// ended, on the line in hand. Its end is one scan for the character that ends it. False, with
+// nothing read, for anything else.
+inline bool FreeReader::NextPlainToken(std::string_view& token) {
+  if (!have_line_ || new_record_ || record_ended_ || pos_ >= line_.size()) return false;
+  const char* const s = line_.data();
+  const std::size_t n = line_.size();
+  const char c = s[pos_];
+  if (EndsUnquoted(c) || c == '\'' || c == '"') return false;
+  const std::size_t start = pos_;
+  std::size_t p = UnquotedEnd(s, pos_ + 1, n);
+  token = std::string_view(s + start, p - start);
+  while (p < n && IsBlank(s[p])) ++p;
+  if (p < n && s[p] == ',') {
+    ++p;
+    while (p < n && IsBlank(s[p])) ++p;
+  }
+  pos_ = p;
+  return true;
+}
+
 bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_value) {
   quoted = false;
   null_value = false;
+  if (NextPlainToken(token)) return true;
   if (record_ended_) {  // after a slash every remaining value of the record is null
     null_value = true;
     return true;
@@ -656,7 +708,7 @@ bool FreeReader::NextToken(std::string_view& token, bool& quoted, bool& null_val
     pos_ = i < n ? i + 1 : n;
   } else {
     const std::size_t start = pos_;
-    while (pos_ < n && !EndsUnquoted(s[pos_])) ++pos_;
+    pos_ = UnquotedEnd(s, pos_, n);
     token = std::string_view(s + start, pos_ - start);
   }
   // The separator after the value: blanks, at most one comma, blanks. A slash stays for the
@@ -731,6 +783,14 @@ ReadStatus FreeReader::Next(std::span<char> field) {
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
   if (null_value) return refuse_nulls_ ? FailNull() : ReadStatus::Ok;
   StoreField(field, tok);
+  return ReadStatus::Ok;
+}
+
+ReadStatus FreeReader::NextView(std::string_view& value) {
+  if (NextPlainToken(value)) return ReadStatus::Ok;
+  bool quoted, null_value;
+  if (!NextToken(value, quoted, null_value)) return FailEnd();
+  if (null_value && refuse_nulls_) return FailNull();
   return ReadStatus::Ok;
 }
 

@@ -117,6 +117,10 @@ class FreeReader {
   ReadStatus Next(double& value);
   ReadStatus Next(std::string& value);       // a text value
   ReadStatus Next(std::span<char> field);    // a text value cut or padded into a fixed field
+  // A text value as a view, not copied: of the line, or, for a quoted text with doubled
+  // quotes, of the reader's own copy. Valid until the next read. A null value that is not
+  // refused leaves `value` as it was. For tables whose cells are converted where they stand.
+  ReadStatus NextView(std::string_view& value);
   ReadStatus Next(FieldRef field);           // a value of the field's type
   ReadStatus Skip();                         // one value of any kind, discarded
   // Passes over `count` values of the current record, each checked as Next(float&) checks
@@ -157,6 +161,7 @@ class FreeReader {
   bool FetchLine();             // next physical line into line_; false at end of input
   void FillBlock();             // more of the file into buf_; file_eof_ at its end
   bool NextToken(std::string_view& token, bool& quoted, bool& null_value);
+  bool NextPlainToken(std::string_view& token);  // NextToken's common case, or false
   ReadStatus Fail(std::string_view token, const char* what);
   ReadStatus FailNull();
   ReadStatus FailEnd();
