@@ -1,7 +1,6 @@
 // An r2c file through the library's header loop, then its attribute data blocks.
 //
-// Every keyword line up to ":EndHeader" (or the first data line, which the loop reads) is
-// offered to each r2c
+// Every keyword line up to ":EndHeader" (or the first data line) is offered to each r2c
 // header kind: shed, rain, temperature, soil moisture, snow, and the frame line. A stop
 // while a line is read ends that line only, so that one bad value does not hide the rest of
 // the header. The data blocks are then read for the shed header's grid and attributes.
@@ -45,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SWEParam swe;
     FrameRecord frame;
 
-    ReadHeaderLines(
+    const HeaderEnd end = ReadHeaderLines(
         reader,
         [&](const HeaderLine& h) {
           Offer<ShedParam>(ParseShedParam, shed, h);
@@ -56,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           Offer<FrameRecord>(ParseFrameLine, frame, h);
         },
         &log);
+    // The data blocks begin at the line that ended a header without :EndHeader.
+    if (end == HeaderEnd::NotKeyword) {
+      const int64_t data_line = reader.line_number();
+      reader.Rewind();
+      for (std::string_view raw; reader.line_number() < data_line - 1 && reader.ReadLine(raw);) {
+      }
+    }
 
     try {
       LoadAttributeData(shed, shed.xCount, shed.yCount, reader);
