@@ -66,7 +66,7 @@ void BM_ReadAndMatchHeader(benchmark::State& state) {
     pcp::ReadPobsNames(*run);
     pcp::ReadSubbasinList(*run);
     pcp::MatchColumns(*run);
-    if (run->subbasin_stop || run->ngauges != kGauges) state.SkipWithError("the names did not match as expected");
+    if (run->list_stop.held() || run->ngauges != kGauges) state.SkipWithError("the names did not match as expected");
     bytes = static_cast<int64_t>(run->line.size());
     state.PauseTiming();
     out.str("");

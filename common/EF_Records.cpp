@@ -1,53 +1,45 @@
 #include "EF_Records.h"
 
+namespace {
+
+// Gives the fields `Fields` of a record the values that a freshly declared record of type R
+// holds: each default is written once, in the record's declaration (EF_Records.h).
+template <class R, auto... Fields>
+void SetDeclaredDefaults(R& record) {
+  static const R fresh{};
+  ((record.*Fields = fresh.*Fields), ...);
+}
+
+}  // namespace
+
 void InitEnSimParam(EnSimParam& header) {
-  header.attCount = 0;
-  header.fileType = "Unknown";
-  header.application = "Unknown";
-  header.writtenBy = "Unknown";
-  header.creationDate = "Unknown";
-  header.dataType = "Unknown";
-  header.version = "Unknown";
-  header.name = "Unknown";
+  SetDeclaredDefaults<EnSimParam, &EnSimParam::attCount, &EnSimParam::fileType, &EnSimParam::application,
+                      &EnSimParam::writtenBy, &EnSimParam::creationDate, &EnSimParam::dataType,
+                      &EnSimParam::version, &EnSimParam::name>(header);
 }
 
 void InitCoordSysParam(CoordSysParam& coordSys) {
-  coordSys.projection = "Cartesian";
-  coordSys.ellipsoid = "Unknown";
-  coordSys.zone = 0;
+  SetDeclaredDefaults<CoordSysParam, &CoordSysParam::projection, &CoordSysParam::ellipsoid, &CoordSysParam::zone>(
+      coordSys);
 }
 
 void InitAttribute(Attribute& attribute) {
-  attribute.name = "Unknown";
-  attribute.units = "Unknown";
-  attribute.number = 0;
+  SetDeclaredDefaults<Attribute, &Attribute::name, &Attribute::units, &Attribute::number>(attribute);
 }
 
 void InitR2CParam(R2CParam& header) {
   InitEnSimParam(header);
   InitCoordSysParam(header.coordSys);
-  header.xCount = 0;
-  header.yCount = 0;
-  header.xDelta = 0.0f;
-  header.yDelta = 0.0f;
-  header.xOrigin = 0.0f;
-  header.yOrigin = 0.0f;
-  header.angle = 0.0f;
-  header.unitConversion = 1.0f;
-  header.surveyDate = "Unknown";
-  header.surveyTime = "Unknown";
+  SetDeclaredDefaults<R2CParam, &R2CParam::xCount, &R2CParam::yCount, &R2CParam::xDelta, &R2CParam::yDelta,
+                      &R2CParam::xOrigin, &R2CParam::yOrigin, &R2CParam::angle, &R2CParam::unitConversion,
+                      &R2CParam::surveyDate, &R2CParam::surveyTime>(header);
 }
 
 void InitShedParam(ShedParam& header) {
   InitR2CParam(header);
-  header.nominalGridSize_AL = 0.0f;
-  header.contourInterval = 0.0f;
-  header.elevConversion = 1.0f;
-  header.classCount = 0;
-  header.numRiverClasses = 0;
-  header.totalNumOfGrids = 0;
-  header.numGridsInBasin = 0;
-  header.debugGridNo = 0;
+  SetDeclaredDefaults<ShedParam, &ShedParam::nominalGridSize_AL, &ShedParam::contourInterval,
+                      &ShedParam::elevConversion, &ShedParam::classCount, &ShedParam::numRiverClasses,
+                      &ShedParam::totalNumOfGrids, &ShedParam::numGridsInBasin, &ShedParam::debugGridNo>(header);
 }
 
 void InitRainParam(RainParam& header) { InitR2CParam(header); }
@@ -56,41 +48,30 @@ void InitGSMParam(GSMParam& header) { InitR2CParam(header); }
 
 void InitSWEParam(SWEParam& header) {
   InitR2CParam(header);
-  header.initHeatDeficit = 0.0f;
+  SetDeclaredDefaults<SWEParam, &SWEParam::initHeatDeficit>(header);
 }
 
 void InitTimeStamp(TimeStamp& stamp) {
-  stamp.year = 0;
-  stamp.month = 0;
-  stamp.day = 0;
-  stamp.hour = 0;
-  stamp.minute = 0;
-  stamp.second = 0;
-  stamp.millisecond = 0;
+  SetDeclaredDefaults<TimeStamp, &TimeStamp::year, &TimeStamp::month, &TimeStamp::day, &TimeStamp::hour,
+                      &TimeStamp::minute, &TimeStamp::second, &TimeStamp::millisecond>(stamp);
 }
 
 void InitFrameRecord(FrameRecord& frame) { InitTimeStamp(frame.timeStamp); }
 
 void InitEventParam(EventParam& header) {
-  header.year = 0;
-  header.month = 0;
-  header.day = 0;
-  header.hour = 0;
-  header.deltat_report = 1;
-  header.spinupevents = 0;
+  SetDeclaredDefaults<EventParam, &EventParam::year, &EventParam::month, &EventParam::day, &EventParam::hour,
+                      &EventParam::deltat_report, &EventParam::spinupevents>(header);
 }
 
 void InitTB0Param(TB0Param& header) {
   InitEnSimParam(header);
   InitCoordSysParam(header.coordSys);
-  header.unitConversion = 0.0f;
-  header.deltaT = 0;
+  SetDeclaredDefaults<TB0Param, &TB0Param::unitConversion, &TB0Param::deltaT>(header);
 }
 
 void InitFlowParam(FlowParam& header) {
   InitTB0Param(header);
-  header.routingDeltaT = 0;
-  header.fillFlag = "n";
+  SetDeclaredDefaults<FlowParam, &FlowParam::routingDeltaT, &FlowParam::fillFlag>(header);
 }
 
 void InitTemp2Param(Temp2Param& header) { InitTB0Param(header); }
@@ -101,7 +82,10 @@ void InitLvlParam(LvlParam& header) { InitTB0Param(header); }
 void InitDivParam(DivParam& header) { InitTB0Param(header); }
 void InitResvInParam(ResvInParam& header) { InitTB0Param(header); }
 
-void InitTB0ColumnMetaData(TB0ColumnMetaData& header) { header.colCount = 0; }
+void InitTB0ColumnMetaData(TB0ColumnMetaData& header) {
+  SetDeclaredDefaults<TB0ColumnMetaData, &TB0ColumnMetaData::colCount>(header);
+}
+
 void InitFlowColumnMetaData(FlowColumnMetaData& header) { InitTB0ColumnMetaData(header); }
 void InitRagColumnMetaData(RagColumnMetaData& header) { InitTB0ColumnMetaData(header); }
 void InitResvColumnMetaData(ResvColumnMetaData& header) { InitTB0ColumnMetaData(header); }

@@ -3,9 +3,9 @@
 //
 // A record that extends another derives from it (and holds a CoordSysParam as `coordSys`
 // where it has one), so an extended record can be handed to every operation written for
-// one of its parts. A freshly declared record already holds the defaults of its Init
-// operation; fields without a default start as 0 or blanks. The Init operations set the
-// defaults again and leave every other field (arrays and attList entries included) as it is.
+// one of its parts. A record's defaults are the values it is declared with below; fields
+// without a default start as 0 or blanks. The Init operations set the defaulted fields to
+// those values again and leave every other field (arrays and attList entries included) as it is.
 #pragma once
 
 #include <cstdint>

@@ -129,34 +129,6 @@ int32_t ParseFlowParam(FlowParam& header, std::string_view keyword, int32_t keyL
   return r != 0 ? r : ParseTB0Param(header, keyword, keyLen, line);
 }
 
-int32_t ParseTemp2Param(Temp2Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
-int32_t ParseRagParam(RagParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
-int32_t ParseResvParam(ResvParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
-int32_t ParseResvInParam(ResvInParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
-int32_t ParseDivParam(DivParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
-int32_t ParseCourseParam(CourseParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
-int32_t ParseLvlParam(LvlParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseTB0Param(header, keyword, keyLen, line);
-}
-
 int32_t ParseTB0Param(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
   int32_t r = ParseValueKeys<TB0Param>(kTB0Keys, header, keyword, keyLen, View(line));
   if (r != 0) return r;
@@ -194,21 +166,6 @@ int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, std::string_view key
                                 std::span<char> line) {
   int32_t r = ParseColumnKeys<ResvColumnMetaData>(kResvColumns, header, keyword, keyLen, line);
   return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
-}
-
-int32_t ParseRagColumnMetaData(RagColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line) {
-  return ParseTB0ColumnMetaData(header, keyword, keyLen, line);
-}
-
-int32_t ParseCourseColumnMetaData(CourseColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                  std::span<char> line) {
-  return ParseTB0ColumnMetaData(header, keyword, keyLen, line);
-}
-
-int32_t ParseLvlColumnMetaData(LvlColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line) {
-  return ParseTB0ColumnMetaData(header, keyword, keyLen, line);
 }
 
 int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keyword, int32_t keyLen,

@@ -18,15 +18,6 @@
 #include "EF_Records.h"
 #include "platform/freeform.h"
 
-// ":routingdeltat", ":fillflag", then ParseTB0Param.
-int32_t ParseFlowParam(FlowParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseTemp2Param(Temp2Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseRagParam(RagParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseResvParam(ResvParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseResvInParam(ResvInParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseDivParam(DivParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseCourseParam(CourseParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
-int32_t ParseLvlParam(LvlParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
 // ":deltat", ":unitconversion", ":name" (the table's own name), then ParseEnSimParamTB0 and,
 // when that answers 0, ParseCoordSysParamTB0.
 int32_t ParseTB0Param(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
@@ -34,6 +25,32 @@ int32_t ParseTB0Param(TB0Param& header, std::string_view keyword, int32_t keyLen
 int32_t ParseEnSimParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
 // ":projection", ":ellipsoid", ":zone" into header.coordSys.
 int32_t ParseCoordSysParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+// ":columnlocationx", ":columnlocationy", ":columnlocationx1", ":columnlocationy1",
+// ":columnname", ":columclasscount" (fills colType), ":columnunits", ":elevation".
+int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keyword, int32_t keyLen,
+                               std::span<char> line);
+
+// A header or column operation for records of type R.
+template <class R>
+using TB0Operation = int32_t (*)(R& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+
+// The operation of a record that adds no keyword to its base: the base's operation `Base`,
+// under the record's own type.
+template <class R, auto Base>
+int32_t ParseAsBase(R& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
+  return Base(header, keyword, keyLen, line);
+}
+
+// ":routingdeltat", ":fillflag", then ParseTB0Param.
+int32_t ParseFlowParam(FlowParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+// The other header records add no keyword: ParseTB0Param.
+inline constexpr TB0Operation<Temp2Param> ParseTemp2Param = ParseAsBase<Temp2Param, ParseTB0Param>;
+inline constexpr TB0Operation<RagParam> ParseRagParam = ParseAsBase<RagParam, ParseTB0Param>;
+inline constexpr TB0Operation<ResvParam> ParseResvParam = ParseAsBase<ResvParam, ParseTB0Param>;
+inline constexpr TB0Operation<ResvInParam> ParseResvInParam = ParseAsBase<ResvInParam, ParseTB0Param>;
+inline constexpr TB0Operation<DivParam> ParseDivParam = ParseAsBase<DivParam, ParseTB0Param>;
+inline constexpr TB0Operation<CourseParam> ParseCourseParam = ParseAsBase<CourseParam, ParseTB0Param>;
+inline constexpr TB0Operation<LvlParam> ParseLvlParam = ParseAsBase<LvlParam, ParseTB0Param>;
 
 // ":coeff1" to ":coeff4", ":value1", then ParseTB0ColumnMetaData.
 int32_t ParseFlowColumnMetaData(FlowColumnMetaData& header, std::string_view keyword, int32_t keyLen,
@@ -46,16 +63,13 @@ int32_t ParseResvInColumnMetaData(ResvInColumnMetaData& header, std::string_view
 // ":coeff1" to ":coeff7", then ParseTB0ColumnMetaData.
 int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, std::string_view keyword, int32_t keyLen,
                                 std::span<char> line);
-int32_t ParseRagColumnMetaData(RagColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line);
-int32_t ParseCourseColumnMetaData(CourseColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                  std::span<char> line);
-int32_t ParseLvlColumnMetaData(LvlColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line);
-// ":columnlocationx", ":columnlocationy", ":columnlocationx1", ":columnlocationy1",
-// ":columnname", ":columclasscount" (fills colType), ":columnunits", ":elevation".
-int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line);
+// The other column records add no keyword: ParseTB0ColumnMetaData.
+inline constexpr TB0Operation<RagColumnMetaData> ParseRagColumnMetaData =
+    ParseAsBase<RagColumnMetaData, ParseTB0ColumnMetaData>;
+inline constexpr TB0Operation<CourseColumnMetaData> ParseCourseColumnMetaData =
+    ParseAsBase<CourseColumnMetaData, ParseTB0ColumnMetaData>;
+inline constexpr TB0Operation<LvlColumnMetaData> ParseLvlColumnMetaData =
+    ParseAsBase<LvlColumnMetaData, ParseTB0ColumnMetaData>;
 
 // Reads lines until the one whose keyword is ":EndHeader" (any case) has been read. In a
 // file without one, stops after the first line that is neither blank, nor a comment, nor a

@@ -3,9 +3,14 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <string>
+#include <string_view>
+
+#include "bsn_help.h"
 #include "errors.h"
 #include "mola_version.h"
 #include "readers.h"
+#include "pcp_help.h"
 #include "runs.h"
 
 namespace py = pybind11;
@@ -27,20 +32,12 @@ whole process, so a run started from another thread while one is in progress rai
 mola.BusyError at once, before it reads or writes anything; the readers may be called at any
 time, from any thread, also during a run.)";
 
-constexpr const char* kMakeBasinDoc = R"(make_basin(folder, *, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult
+// The docstrings of the runs: the signature, the program's summary and its working folder's
+// files (bsn_help.h, pcp_help.h, shared with --help), then what the function adds.
+constexpr const char* kMakeBasinSignature =
+    R"(make_basin(folder, *, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult)";
 
-make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model.
-
-The working folder `folder` (str or os.PathLike) holds, names matched without regard to case:
-  data\GeoData.txt           the subbasin table: a header of column names (subid, maindown,
-                             area, longitude, latitude, elev_mean, slope_mean, rivlen; optional
-                             lakedataid, ilregion, olregion, lake_depth), then SLC_1... land-class
-                             fractions; one row per subbasin
-  basin\class_combine.csv    old land class -> new land class (version 2)
-  basin\milk.map             the header of the map grid (:xOrigin, :yOrigin, :xDelta, ...)
-  change_receiving_sws.txt   optional: subbasins whose receiving subbasin becomes 0
-  debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
-It writes basin\inBasin.xyz, basin\localGeoData.txt (read by convert_precipitation),
+constexpr const char* kMakeBasinAfterFolder = R"(It writes basin\inBasin.xyz, basin\localGeoData.txt (read by convert_precipitation),
 basin\new_GeoData.txt, basin\qxo_spec.new, basin\new.pdl, and the traces
 basin\junk_GeoData.txt and the debug log. Each result file is written under <name>.part and
 takes its name when complete.
@@ -72,17 +69,10 @@ program writes: the message lines, then the stop text, e.g. "Program aborted in 
 error"; its attributes locate the error); mola.BusyError when another run is in progress in
 this process (one run at a time: the library keeps one working folder and one console).)";
 
-constexpr const char* kConvertPrecipitationDoc = R"(convert_precipitation(folder, *, trace=True, strict=False, echo=False) -> RunResult
+constexpr const char* kConvertPrecipitationSignature =
+    "convert_precipitation(folder, *, trace=True, strict=False, echo=False) -> RunResult";
 
-MOLA_QX_P: turns the daily precipitation table of a MOLA model into one rain-gauge file per year.
-
-The working folder `folder` (str or os.PathLike) holds, names matched without regard to case:
-  data\Pobs.txt              the daily precipitation: a header (a first word, then one name per
-                             column, each a MOLA subbasin), then one row per day: the date
-                             yyyy-mm-dd and one value per column
-  basin\localGeoData.txt     the in-basin subbasins, as make_basin writes them (run it first)
-  raing\                     must exist: the year files are written there
-It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
+constexpr const char* kConvertPrecipitationAfterFolder = R"(It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
 subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from the first day
 row's to the last's. Each result file is written under <name>.part and takes its name when
 complete. It asks no questions.
@@ -97,6 +87,15 @@ Raises mola.UsageError (a ValueError) for a folder that does not exist, before a
 read; mola.Error when the run stops (message: the program's lines and its stop text, e.g.
 "Program aborted in Mola-QX_Q: read error"); mola.BusyError when another run is in progress
 in this process (one run at a time).)";
+
+// A run's docstring: its signature, the program's summary and the folder's files, then `rest`.
+std::string RunDoc(std::string_view signature, std::string_view summary, std::string_view folder_text,
+                   std::string_view rest) {
+  return std::string(signature) + "\n\n" + std::string(summary) + ".\n\n" + std::string(folder_text) +
+         std::string(rest);
+}
+
+constexpr std::string_view kFolderArgument = "`folder` (str or os.PathLike)";
 
 constexpr const char* kReadR2cHeaderDoc = R"(read_r2c_header(path) -> dict
 
@@ -196,11 +195,17 @@ PYBIND11_MODULE(mola, m) {
                " warnings>";
       });
 
-  m.def("make_basin", &molapy::MakeBasin, kMakeBasinDoc, py::arg("folder"), py::kw_only(),
+  // pybind11 keeps a copy of each docstring; these live as long as the module anyway.
+  static const std::string make_basin_doc =
+      RunDoc(kMakeBasinSignature, bsn::kSummary, bsn::FolderText(kFolderArgument), kMakeBasinAfterFolder);
+  static const std::string convert_precipitation_doc =
+      RunDoc(kConvertPrecipitationSignature, pcp::kSummary, pcp::FolderText(kFolderArgument, "make_basin"),
+             kConvertPrecipitationAfterFolder);
+  m.def("make_basin", &molapy::MakeBasin, make_basin_doc.c_str(), py::arg("folder"), py::kw_only(),
         py::arg("outlet") = py::none(), py::arg("wetland") = py::none(), py::arg("columns") = "exact",
         py::arg("trace").noconvert() = true,
         py::arg("strict").noconvert() = false, py::arg("echo").noconvert() = false);
-  m.def("convert_precipitation", &molapy::ConvertPrecipitation, kConvertPrecipitationDoc, py::arg("folder"),
+  m.def("convert_precipitation", &molapy::ConvertPrecipitation, convert_precipitation_doc.c_str(), py::arg("folder"),
         py::kw_only(), py::arg("trace").noconvert() = true, py::arg("strict").noconvert() = false,
         py::arg("echo").noconvert() = false);
   m.def("read_r2c_header", &molapy::ReadR2cHeader, kReadR2cHeaderDoc, py::arg("path"));

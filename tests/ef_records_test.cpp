@@ -1,6 +1,6 @@
-// Header records: the Init operations give back the defaults a record is declared with (the
-// two are written apart, so they could drift), what they leave alone, and the two small
-// utilities.
+// Header records: the Init operations give back the defaults a record is declared with (each
+// names the fields it sets: one it misses or adds shows here), what they leave alone, and the
+// two small utilities.
 #include <gtest/gtest.h>
 
 #include "EF_Module.h"

@@ -556,6 +556,35 @@ TEST(PcpFailures, AFaultInTheSubbasinListIsReportedAfterTheTable) {
   EXPECT_GT(ts::LinesStartingWith(console_lines, " Reading").size(), 1u);
 }
 
+// More (column, subbasin) pairs of equal names than gauges can be numbered in 32 bits: 46,341
+// columns and as many subbasins, all of one name. Matching finds it before the day rows; the
+// run stops where the gauges are written, after their heading, and leaves no station file.
+TEST(PcpFailures, MorePairsThanGaugesCanBeNumberedStopAtTheGauges) {
+  constexpr int32_t kSide = 46341;  // kSide * kSide > INT32_MAX
+  Workspace ws;
+  std::string header = "DATE", row = "1995-01-01", list;
+  for (int32_t i = 0; i < kSide; ++i) {
+    header += " 7";
+    row += " 1";
+    list += "7 0 0 1 1\n";
+  }
+  ws.Pobs(header + "\n" + row + "\n");
+  ws.Subbasins(list);
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  const auto stop = ts::ExpectStop([&] { pcp::Convert(run); });
+  EXPECT_EQ(stop.lines, std::vector<std::string>{"data\\Pobs.txt and basin\\localGeodata.txt match in more pairs "
+                                                 "than gauges can be numbered"});
+  const auto lines = console.lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+            (std::vector<std::string>{" # subwatersheds = 46341", " Last line - subwatersheds:  46341 7           ",
+                                      "  long(k)          lati(k)               j sbName(k)      gMatch(l)"}));
+  EXPECT_FALSE(ws.dir.Exists("pcp_station_location.xyz"));
+  EXPECT_FALSE(ws.dir.Exists("fort.555"));
+  EXPECT_TRUE(ts::PartFiles(ws.dir.path()).empty());
+}
+
 TEST(PcpFailures, BadDateInTheMiddleStopsInTheFirstYearFile) {
   Workspace ws;
   ws.dir.Write("raing/19950101_rag.tb0", "an earlier run's file\n");

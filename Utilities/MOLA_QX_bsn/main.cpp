@@ -5,26 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "bsn_help.h"
 #include "bsn_stages.h"
 #include "platform/command_line.h"
 #include "platform/run.h"
 
 namespace {
 
-constexpr const char* kSummary =
-    "make_MOLA_bsn: turns the subbasin table of a MOLA model into the watershed table of a grid model";
-
-constexpr const char* kDetails = R"(
-The working folder (FOLDER, or the current folder) holds, names matched without regard to case:
-  data\GeoData.txt           the subbasin table: a header of column names (subid, maindown,
-                             area, longitude, latitude, elev_mean, slope_mean, rivlen; optional
-                             lakedataid, ilregion, olregion, lake_depth), then SLC_1... land-class
-                             fractions; one row per subbasin
-  basin\class_combine.csv    old land class -> new land class (version 2)
-  basin\milk.map             the header of the map grid (:xOrigin, :yOrigin, :xDelta, ...)
-  change_receiving_sws.txt   optional: subbasins whose receiving subbasin becomes 0
-  debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
-It writes basin\inBasin.xyz, basin\localGeoData.txt (read by MOLA_QX_P), basin\new_GeoData.txt,
+// --help's details after the folder's files (bsn::FolderText).
+constexpr const char* kDetailsAfterFolder = R"(It writes basin\inBasin.xyz, basin\localGeoData.txt (read by MOLA_QX_P), basin\new_GeoData.txt,
 basin\qxo_spec.new, basin\new.pdl, and the traces basin\junk_GeoData.txt and the debug log.
 Each result file is written under a temporary <name>.<number>.part and takes its name when
 complete. One run at a time works in a folder: a run holds the lock file mola_run.lock while
@@ -79,7 +68,8 @@ std::string CheckOutlet(const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::CommandLine command_line("make_MOLA_bsn", kSummary, kDetails);
+  plat::CommandLine command_line("make_MOLA_bsn", std::string(bsn::kSummary),
+                                 "\n" + bsn::FolderText("(FOLDER, or the current folder)") + kDetailsAfterFolder);
   std::string outlet;
   std::optional<int> wetland;
   command_line.app()

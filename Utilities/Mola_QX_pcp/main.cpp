@@ -2,24 +2,17 @@
 // per year in raing\. main turns the command line into the run's settings, then runs the
 // stages (Convert).
 #include <optional>
+#include <string>
 
+#include "pcp_help.h"
 #include "pcp_stages.h"
 #include "platform/command_line.h"
 #include "platform/run.h"
 
 namespace {
 
-constexpr const char* kSummary =
-    "MOLA_QX_P: turns the daily precipitation table of a MOLA model into one rain-gauge file per year";
-
-constexpr const char* kDetails = R"(
-The working folder (FOLDER, or the current folder) holds, names matched without regard to case:
-  data\Pobs.txt              the daily precipitation: a header (a first word, then one name per
-                             column, each a MOLA subbasin), then one row per day: the date
-                             yyyy-mm-dd and one value per column
-  basin\localGeoData.txt     the in-basin subbasins, as make_MOLA_bsn writes them (run it first)
-  raing\                     must exist: the year files are written there
-It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
+// --help's details after the folder's files (pcp::FolderText).
+constexpr const char* kDetailsAfterFolder = R"(It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
 subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from the first day
 row's to the last's. Each result file is written under a temporary <name>.<number>.part and
 takes its name when complete. It asks no questions. One run at a time works in a folder: a run
@@ -44,7 +37,9 @@ working folder that does not exist (nothing is written then).)";
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::CommandLine command_line("MOLA_QX_P", kSummary, kDetails);
+  plat::CommandLine command_line(
+      "MOLA_QX_P", std::string(pcp::kSummary),
+      "\n" + pcp::FolderText("(FOLDER, or the current folder)", "make_MOLA_bsn") + kDetailsAfterFolder);
   bool no_trace = false;
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the trace fort.555");
   bool strict = false;

@@ -5,12 +5,10 @@
 // are looked up in an index of the subbasin list rather than compared pair by pair, so that
 // 100,000 columns match in milliseconds. MatchGauges writes what is found here.
 #include <cstdint>
-#include <exception>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/error.h"
 #include "pcp_stages.h"
 
 namespace pcp {
@@ -44,12 +42,10 @@ void Match(PcpRun& run) {
     pairs += count[static_cast<std::size_t>(at->second)];
     ++columns;
   }
-  // Gauges are numbered in 32 bits: a table that would make more stops.
-  if (pairs > INT32_MAX) {
-    run.match_stop = std::make_exception_ptr(plat::Error(
-        plat::Fault::Limit, "data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered"));
-    return;
-  }
+  // Gauges are numbered in 32 bits: more pairs are counted, not kept, and MatchGauges stops
+  // the run where it writes them.
+  run.matched_pairs = pairs;
+  if (pairs > INT32_MAX) return;
 
   const auto gauges = static_cast<int32_t>(pairs);
   run.memory.Allocate(
@@ -82,14 +78,10 @@ void Match(PcpRun& run) {
 }  // namespace
 
 void MatchColumns(PcpRun& run) {
-  if (run.subbasin_stop) return;  // no list: nothing matches, and the run stops when it reports the list
-  // Tables that do not fit are reported with the subbasin list, as the gauge tables are sized
-  // with it.
-  try {
-    Match(run);
-  } catch (...) {
-    run.subbasin_stop = std::current_exception();
-  }
+  // Without a list nothing matches (Hold does not run Match), and the run stops when it
+  // reports the list. Tables that do not fit are reported with the subbasin list, as the gauge
+  // tables are sized with it.
+  run.list_stop.Hold([&] { Match(run); });
 }
 
 }  // namespace pcp

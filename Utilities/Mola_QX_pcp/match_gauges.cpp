@@ -1,12 +1,12 @@
 // The gauges that MatchColumns found go to pcp_station_location.xyz, and every comparison of a
 // column name with a subbasin name to the trace fort.555.
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/native_file.h"
 #include "pcp_stages.h"
@@ -32,7 +32,9 @@ void MatchGauges(PcpRun& run) {
   plat::OutFile station;
   station.Create("pcp_station_location.xyz", plat::FileRole::Result);
   plat::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
-  if (run.match_stop) std::rethrow_exception(run.match_stop);
+  if (run.matched_pairs > INT32_MAX)
+    throw plat::Error(plat::Fault::Limit,
+                      "data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered");
 
   // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
   // The trace is begun by its first line: a table without columns leaves fort.555 alone.

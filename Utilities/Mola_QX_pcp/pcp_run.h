@@ -32,6 +32,29 @@ inline constexpr int32_t kYearFileSlot = 1;   // fln slot of the year file being
 // and the year files stop when they reach it.
 inline constexpr int32_t kNoYear = -1;
 
+// A stop met before the point where the run reports it, held until then. A stage that may
+// meet such a stop runs through Hold, which keeps what the stage throws and, once a stop is
+// kept, runs no later stage; the stage that reports the stop calls Throw.
+class HeldStop {
+ public:
+  template <class Stage>
+  void Hold(Stage&& stage) {
+    if (stop_) return;
+    try {
+      stage();
+    } catch (...) {
+      stop_ = std::current_exception();
+    }
+  }
+  bool held() const { return stop_ != nullptr; }
+  void Throw() const {
+    if (stop_) std::rethrow_exception(stop_);
+  }
+
+ private:
+  std::exception_ptr stop_;
+};
+
 struct PcpRun {
   // The run's hold on its working folder: taken first by Convert, given up at its end, or,
   // when the run stops, as the run goes (declared first: every file of the run is closed
@@ -63,24 +86,26 @@ struct PcpRun {
   Array1<int32_t> kept;  // (kept column) its Pobs column; ascending
   Array2<float> pcp;     // (row, kept column) the values of the kept columns
 
-  // Subbasin list of basin\localGeodata.txt, read before the day rows so that the matching
-  // columns are known when the values are read. What its reading would say on the console
-  // and any stop it meets wait for ReportSubbasinList, where the run reports the list.
+  // Subbasin list of basin\localGeodata.txt, read and matched to the columns before the day
+  // rows so that the matching columns are known when the values are read. What its reading
+  // would say on the console and any stop met in reading or matching it wait for
+  // ReportSubbasinList, where the run reports the list.
   bool nsb_counted = false;  // the lines were counted (the count is reported)
   int32_t nsb = 0;
   Array1<FixedText<12>> sbName;
   Array1<float> long_, lati;
-  std::exception_ptr subbasin_stop;  // thrown by ReportSubbasinList
+  HeldStop list_stop;  // the run's one held stop: thrown by ReportSubbasinList
 
   // Gauges: the matched (column, subbasin) pairs, in column order and, within a column, in
-  // subbasin order.
+  // subbasin order. They are numbered in 32 bits: when there are more pairs, the tables stay
+  // empty and MatchGauges stops the run.
+  int64_t matched_pairs = 0;
   int32_t ngauges = 0;
   Array1<int32_t> gMatch;       // (gauge) Pobs column
   Array1<int32_t> gSubbasin;    // (gauge) subbasin
   Array1<int32_t> gKept;        // (gauge) kept column of pcp that holds its values
   Array1<float> longP, latiP;   // (column) location of the subbasin the column matched last
   Array1<FixedText<12>> gauge_name;  // (column)
-  std::exception_ptr match_stop;     // a stop met in matching, thrown by MatchGauges
 };
 
 // The year in characters 1 to 4 of a date field, or kNoYear when they are not four digits.

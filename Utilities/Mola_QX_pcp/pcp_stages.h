@@ -25,21 +25,22 @@ void ReadPobsTable(PcpRun& run);
 void ReadYearRange(PcpRun& run);
 // read_subbasins.cpp
 //   ReadSubbasinList: reads basin\localGeodata.txt and ng; writes nsb_counted, nsb, sbName,
-//   long_, lati, sizes longP, latiP, gauge_name for ng columns; a stop it meets is kept in
-//   subbasin_stop, not thrown.
-//   ReportSubbasinList: reads nsb_counted, nsb, sbName, subbasin_stop; says what reading the
-//   list found, or throws subbasin_stop.
+//   long_, lati, sizes longP, latiP, gauge_name for ng columns; a stop it meets is held in
+//   list_stop, not thrown.
+//   ReportSubbasinList: reads nsb_counted, nsb, sbName, list_stop; says what reading the
+//   list found, or throws the stop held in list_stop.
 void ReadSubbasinList(PcpRun& run);
 void ReportSubbasinList(PcpRun& run);
 // match_columns.cpp
-//   MatchColumns: reads gName, sbName, long_, lati (nothing when subbasin_stop is set);
-//   writes ngauges, gMatch, gSubbasin, gKept, nkept, kept, and longP, latiP, gauge_name of
-//   every matched column; a stop it meets is kept in match_stop, not thrown.
+//   MatchColumns: reads gName, sbName, long_, lati (nothing when list_stop holds a stop);
+//   writes matched_pairs and, when they can be numbered, ngauges, gMatch, gSubbasin, gKept,
+//   nkept, kept, and longP, latiP, gauge_name of every matched column; a stop it meets is
+//   held in list_stop, not thrown.
 void MatchColumns(PcpRun& run);
 // match_gauges.cpp
-//   MatchGauges: reads ng, gName, nsb, sbName, long_, lati, ngauges, gMatch, gSubbasin,
-//   match_stop, trace, trace_warning_lines; writes pcp_station_location.xyz and (unless trace
-//   is off) fort.555.
+//   MatchGauges: reads ng, gName, nsb, sbName, long_, lati, matched_pairs, ngauges, gMatch,
+//   gSubbasin, trace, trace_warning_lines; writes pcp_station_location.xyz and (unless trace
+//   is off) fort.555; stops when matched_pairs are more than gauges can be numbered.
 void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
 //   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
@@ -60,7 +61,8 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 
 // The whole run: the stages above in order. The subbasin list is read and matched to the
 // column names before the day rows, so that only the matched columns are kept; its console
-// lines and its stops come after the table, where ReportSubbasinList reports the list.
+// lines and its stop (the one stop the run holds) come after the table, where
+// ReportSubbasinList reports the list.
 // In a strict run (run.strict) every warning is a stop.
 inline void Convert(PcpRun& run) {
   plat::TakeWorkingFolder(run.folder, "MOLA_QX_P");  // first: one run per working folder; its warning is no stop

@@ -2,7 +2,6 @@
 // (EF_SubbasinList.h) puts them: the name (the subid's field), the longitude and the latitude.
 // The list is read before the day rows of data\Pobs.txt, and reported after them.
 #include <cstddef>
-#include <exception>
 #include <string>
 
 #include "EF_SubbasinList.h"
@@ -74,18 +73,14 @@ void ReadList(PcpRun& run) {
 }  // namespace
 
 void ReadSubbasinList(PcpRun& run) {
-  // Whatever stops the reading (an error, tables that do not fit) is kept for
+  // Whatever stops the reading (an error, tables that do not fit) is held for
   // ReportSubbasinList, so that a fault in the table, read first, is the one reported.
-  try {
-    ReadList(run);
-  } catch (...) {
-    run.subbasin_stop = std::current_exception();
-  }
+  run.list_stop.Hold([&] { ReadList(run); });
 }
 
 void ReportSubbasinList(PcpRun& run) {
   if (run.nsb_counted) plat::Say("# subwatersheds =", run.nsb);
-  if (run.subbasin_stop) std::rethrow_exception(run.subbasin_stop);
+  run.list_stop.Throw();
   plat::Say("Last line - subwatersheds: ", run.nsb, run.sbName(run.nsb).view());
 }
 
