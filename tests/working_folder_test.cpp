@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/paths.h"
+#include "platform/run.h"
 #include "test_support.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
   ts::TempFolder dir;
   plat::FolderLock first;
-  first.Take("make_MOLA_bsn");
+  EXPECT_EQ(first.Take("make_MOLA_bsn"), "");
   const std::string held = ts::WithLf(dir.Read(kLock));
   EXPECT_TRUE(held.starts_with("make_MOLA_bsn, process " + std::to_string(plat::ProcessId()) + ", started "))
       << held;
@@ -50,7 +51,7 @@ TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
     SCOPED_TRACE(plat::PathText(name));
     plat::SetWorkingFolder(name);
     plat::FolderLock second;
-    const plat::StopRequest stop = ts::ExpectStop([&] { second.Take("MOLA_QX_P"); });
+    const plat::StopRequest stop = ts::ExpectStop([&] { static_cast<void>(second.Take("MOLA_QX_P")); });
     EXPECT_EQ(stop.text, "working folder in use");
     ASSERT_EQ(stop.lines.size(), 2u) << stop.all();
     EXPECT_EQ(stop.lines[0], "the working folder " + FolderText(name) + " is in use by another run: " +
@@ -66,7 +67,7 @@ TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
   first.Release();
   EXPECT_FALSE(dir.Exists(kLock));
   plat::FolderLock next;
-  next.Take("MOLA_QX_P");
+  EXPECT_EQ(next.Take("MOLA_QX_P"), "");
   EXPECT_TRUE(next.held());
 }
 
@@ -75,7 +76,7 @@ TEST(FolderLock, ALockLeftByAKilledRunIsTakenOverWithAWarning) {
   dir.Write(kLock, "make_MOLA_bsn, process 4711, started 2026-01-02 03:04:05\n");
   ts::ConsoleCapture console;
   plat::FolderLock lock;
-  lock.Take("MOLA_QX_P");
+  plat::TakeWorkingFolder(lock, "MOLA_QX_P");
   EXPECT_EQ(console.lines(),
             std::vector<std::string>{"Warning: " + plat::PathText(dir / std::string(kLock)) +
                                      ": the run that held this working folder (make_MOLA_bsn, process 4711, started "
@@ -97,7 +98,7 @@ TEST(FolderLock, TheProgramsStopAtOnceInAFolderInUse) {
     dir.CopyFixture("bsn_golden");
     dir.MakeDir("raing");
     plat::FolderLock holder;
-    holder.Take("a test");
+    EXPECT_EQ(holder.Take("a test"), "");
     const auto before = ts::FilesBelow(dir.path());
     const ts::RunResult r = ts::RunProgram(p.exe, dir.path(), "y\n1\n");
     EXPECT_EQ(r.exit_code, 1) << r.out;

@@ -9,6 +9,7 @@
 
 #include "basin_run.h"
 #include "platform/error.h"
+#include "platform/run.h"
 
 namespace bsn {
 
@@ -99,7 +100,7 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in bsn"};
 // The whole run: the stages above in order, the checks beside them. In a strict run
 // (run.strict) every warning is a stop.
 inline void Convert(BasinRun& run) {
-  run.folder.Take("make_MOLA_bsn");  // first: one run per working folder; its warning is no stop
+  plat::TakeWorkingFolder(run.folder, "make_MOLA_bsn");  // first: one run per working folder; its warning is no stop
   const plat::StrictWarnings strict(run.strict);
   OpenDebugLog(run);
   ReadSubbasinTable(run);

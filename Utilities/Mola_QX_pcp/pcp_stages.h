@@ -6,6 +6,7 @@
 #include "pcp_run.h"
 #include "platform/console.h"
 #include "platform/error.h"
+#include "platform/run.h"
 
 namespace pcp {
 
@@ -62,7 +63,7 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // lines and its stops come after the table, where ReportSubbasinList reports the list.
 // In a strict run (run.strict) every warning is a stop.
 inline void Convert(PcpRun& run) {
-  run.folder.Take("MOLA_QX_P");  // first: one run per working folder; its warning is no stop
+  plat::TakeWorkingFolder(run.folder, "MOLA_QX_P");  // first: one run per working folder; its warning is no stop
   const plat::StrictWarnings strict(run.strict);
   ReadPobsHeader(run);
   ReadPobsNames(run);

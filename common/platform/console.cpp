@@ -9,14 +9,6 @@
 #include "EF_ParseUtilities.h"
 #include "platform/paths.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 namespace plat {
 
 namespace {
@@ -35,13 +27,6 @@ ConsoleState& State() {
 }  // namespace
 
 std::ostream& ConsoleOut() { return *State().out; }
-
-void PrepareConsole() {
-#ifdef _WIN32
-  ::SetConsoleOutputCP(CP_UTF8);
-  ::SetConsoleCP(CP_UTF8);
-#endif
-}
 
 FreeReader& ConsoleIn() {
   auto& st = State();

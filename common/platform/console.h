@@ -16,9 +16,6 @@
 namespace plat {
 
 std::ostream& ConsoleOut();
-// Readies the system's console: on Windows it shows the program's UTF-8 text as such (file
-// names with letters outside ASCII); elsewhere there is nothing to do.
-void PrepareConsole();
 FreeReader& ConsoleIn();
 // Points the console at other streams (nullptr restores standard input or output).
 void RedirectConsole(std::istream* in, std::ostream* out);

@@ -8,7 +8,6 @@
 #include <thread>
 #include <utility>
 
-#include "platform/console.h"
 #include "platform/error.h"
 #include "platform/native_file.h"
 #include "platform/paths.h"
@@ -107,13 +106,13 @@ int RemoveLeftovers(const fs::path& folder, const std::string& process) {
   return removed;
 }
 
-void WarnTakenOver(const fs::path& file, const std::string& holder) {
+std::string TakeOverText(const fs::path& file, const std::string& holder) {
   const int removed = RemoveLeftovers(file.parent_path(), HolderProcess(holder));
-  Warn(PathText(file) + ": the run that held this working folder (" + holder +
+  return PathText(file) + ": the run that held this working folder (" + holder +
        ") ended without giving it up, killed or cut off; this run takes the folder over" +
        (removed == 1   ? " and removes the unfinished .part file it left"
         : removed > 1  ? " and removes the " + std::to_string(removed) + " unfinished .part files it left"
-                       : ""));
+                       : "");
 }
 
 }  // namespace
@@ -148,7 +147,7 @@ std::string ReadHandle(HANDLE h) {
 
 }  // namespace
 
-void FolderLock::Take(std::string_view program) {
+std::string FolderLock::Take(std::string_view program) {
   Release();
   const fs::path folder = WorkingFolder();
   const fs::path file = folder / PathOf(kRunLockName);
@@ -198,7 +197,7 @@ void FolderLock::Take(std::string_view program) {
   }
   handle_ = reinterpret_cast<intptr_t>(h);
   file_ = file;
-  if (!previous.empty()) WarnTakenOver(file, HolderText(previous));
+  return previous.empty() ? std::string() : TakeOverText(file, HolderText(previous));
 }
 
 void FolderLock::Release() noexcept {
@@ -230,7 +229,7 @@ std::string ReadDescriptor(int fd) {
 
 }  // namespace
 
-void FolderLock::Take(std::string_view program) {
+std::string FolderLock::Take(std::string_view program) {
   Release();
   const fs::path folder = WorkingFolder();
   const fs::path file = folder / PathOf(kRunLockName);
@@ -278,8 +277,7 @@ void FolderLock::Take(std::string_view program) {
     }
     handle_ = fd;
     file_ = file;
-    if (!previous.empty()) WarnTakenOver(file, HolderText(previous));
-    return;
+    return previous.empty() ? std::string() : TakeOverText(file, HolderText(previous));
   }
 }
 

@@ -7,7 +7,7 @@
 // killed. The file holds one line describing the holder (program, process id, start time),
 // for the message of a run that finds the folder taken. A run that ends gives the file up
 // empty and removes it; a killed run leaves it with its line, unlocked: the next run takes it
-// over with a warning, and removes the temporary files the killed run left (files.h).
+// over (run.h warns of it), and removes the temporary files the killed run left (files.h).
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,9 @@ class FolderLock {
 
   // Takes the working folder (paths.h) for a run of `program`. Throws an Error of kind Busy
   // when another run holds it (nothing is written then), of kind Create when the lock file
-  // cannot be made. A lock left by a killed run is taken over with a warning.
-  void Take(std::string_view program);
+  // cannot be made. A lock left by a killed run is taken over: the text returned then says so
+  // (for a warning), and is empty otherwise.
+  [[nodiscard]] std::string Take(std::string_view program);
   // Gives the folder up: the lock file is emptied and removed. Nothing when not held.
   void Release() noexcept;
   bool held() const { return handle_ != kNone; }

@@ -33,6 +33,7 @@
 // path holds include/ only.
 #include "../EF_ParseUtilities.h"
 #include "error.h"
+#include "numbers.h"
 
 namespace plat {
 
@@ -40,26 +41,6 @@ enum class ReadStatus { Ok = 0, End = -1, Error = 1 };
 
 // The status as an I/O status number: 0, negative at end of input, positive for an error.
 int IoStatusNumber(ReadStatus s);
-
-// Number conversions with the reader's rules (whole text must be the number).
-bool ParseInt32(std::string_view text, int32_t& value);
-bool ParseFloat(std::string_view text, float& value);
-bool ParseFloat64(std::string_view text, double& value);
-
-// A field that one free-form value is read into: an integer, a real, a 64-bit real or a
-// fixed-length text. The tables of keywords and columns hold these.
-using FieldRef = std::variant<int32_t*, float*, double*, std::span<char>>;
-inline FieldRef Ref(int32_t& v) { return &v; }
-inline FieldRef Ref(float& v) { return &v; }
-inline FieldRef Ref(double& v) { return &v; }
-template <std::size_t N>
-FieldRef Ref(FixedText<N>& v) {
-  return v.span();
-}
-// Converts a whole text (a field cut from a fixed-column line) into the field by the rules
-// above: nullptr when it converts, otherwise what is wrong with it ("is not an integer",
-// "is not a number"), the words a read error uses.
-const char* ParseField(std::string_view text, FieldRef field);
 
 enum class OpenMode {
   MustExist,       // the file must exist

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/tables.h"
+#include "platform/terminal.h"
 
 namespace plat {
 
@@ -33,6 +34,11 @@ int RunMain(const std::function<void()>& body, const StopTexts& texts) {
   SayText(stop.text);
   ConsoleOut().flush();
   return stop.exit_status;
+}
+
+void TakeWorkingFolder(FolderLock& folder, std::string_view program) {
+  const std::string taken_over = folder.Take(program);
+  if (!taken_over.empty()) Warn(taken_over);
 }
 
 }  // namespace plat

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/error.h"
+#include "platform/folder_lock.h"
 
 namespace plat {
 
@@ -17,5 +19,9 @@ int RunMain(const std::function<void()>& body, const StopTexts& texts);
 
 // The lines and the stop text of what a run ended with, as RunMain writes them.
 StopRequest StopOf(const Error& error, const StopTexts& texts);
+
+// Takes the working folder for a run of `program` (FolderLock::Take); taking over the lock of a
+// killed run is said in a warning.
+void TakeWorkingFolder(FolderLock& folder, std::string_view program);
 
 }  // namespace plat
