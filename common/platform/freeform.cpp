@@ -83,6 +83,20 @@ inline std::size_t PlainDecimalEnd(const char* s, std::size_t p, std::size_t n) 
   return q;
 }
 
+// The plain decimal at s[p] and the separator after it, as NextToken takes them: where the
+// next value starts, or p when the value there is not a plain decimal.
+inline std::size_t PastPlainDecimal(const char* s, std::size_t p, std::size_t n) {
+  const std::size_t end = PlainDecimalEnd(s, p, n);
+  if (end == p) return p;
+  p = end;
+  while (p < n && IsBlank(s[p])) ++p;
+  if (p < n && s[p] == ',') {
+    ++p;
+    while (p < n && IsBlank(s[p])) ++p;
+  }
+  return p;
+}
+
 #if defined(__SSE2__) || defined(_M_X64)
 constexpr bool kBlockScan = true;
 
@@ -255,14 +269,9 @@ inline std::size_t PassPlainDecimals(const char* s, std::size_t p, std::size_t n
         continue;
       }
     }
-    const std::size_t end = PlainDecimalEnd(s, p, n);
-    if (end == p) break;
-    p = end;
-    while (p < n && IsBlank(s[p])) ++p;
-    if (p < n && s[p] == ',') {
-      ++p;
-      while (p < n && IsBlank(s[p])) ++p;
-    }
+    const std::size_t next = PastPlainDecimal(s, p, n);
+    if (next == p) break;
+    p = next;
     --count;
   }
   return p;
@@ -817,7 +826,22 @@ ReadStatus FreeReader::SkipNumbers(int64_t count) {
       const std::size_t n = line_.size();
       std::size_t p = pos_;
       while (p < n && IsBlank(s[p])) ++p;
-      pos_ = PassInUse()(s, p, n, count);
+      while (count > 0 && p < n) {
+        if (kBlockScan && count > 1 && n - p >= 64) {
+          // Many values: the block scan. It takes nothing only where the value at p is not a
+          // plain decimal.
+          const std::size_t q = PassInUse()(s, p, n, count);
+          if (q == p) break;
+          p = q;
+          continue;
+        }
+        // One value, or the last bytes of the line: taken here, without the call.
+        const std::size_t next = PastPlainDecimal(s, p, n);
+        if (next == p) break;
+        p = next;
+        --count;
+      }
+      pos_ = p;
       if (count == 0) break;
     }
     float value;
