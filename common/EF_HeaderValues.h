@@ -58,7 +58,7 @@ template <auto M>
 FieldRef FieldOf(RecordOf<M>& record) { return Ref(record.*M); }
 
 // Free-form values of one text, with the same rules as values in files. A value that does
-// not convert ends the run with a read error in the host's file and line (EnSimSource),
+// not convert ends the run with a read error in the file and line being read (EnSimSource),
 // `what` (the keyword) named as the field.
 class ValueReader {
  public:

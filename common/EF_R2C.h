@@ -42,7 +42,7 @@ int32_t ParseFrameLine(FrameRecord& header, std::string_view keyword, int32_t ke
 // into the stamp, over what it held. 1 when a time of day was read, 0 when the text holds no
 // complete stamp. A year, month, day or hour that is not a whole number ends the run
 // ("Program aborted in EF_module @ 1412" and the others), after writing the message lines
-// to the error log of the host's EnSimSource, when it has one.
+// to the error log given to ReadHeaderLines, when there is one.
 int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text);
 
 // Reads the data blocks of every attribute of the header from `unit`, positioned at the

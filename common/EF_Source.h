@@ -1,9 +1,11 @@
-// Where the lines that a host offers to the EnSim readers come from. While an EnSimSource
-// lives, a value that does not convert is reported as a read error in its file, at its
-// current line, with the keyword as the field ("read error in basin\new_GeoData.txt line 12,
-// :xcount: "abc" is not an integer"), and the lines of an invalid time stamp also go to its
-// error log, a stream that the host opens, keeps open and closes. Without a source the error
-// names the keyword only. Sources nest, one per thread; the latest one counts.
+// Where the lines offered to the EnSim readers come from; internal to the library:
+// ReadHeaderLines declares one over its reader (tests declare one with a file name and a
+// line to try a parse operation on its own). While an EnSimSource lives, a value that does
+// not convert is reported as a read error in its file, at its current line, with the keyword
+// as the field ("read error in basin\new_GeoData.txt line 12, :xcount: "abc" is not an
+// integer"), and the lines of an invalid time stamp also go to its error log, a stream that
+// its owner opens, keeps open and closes. Without a source the error names the keyword only.
+// Sources nest, one per thread; the latest one counts.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// An event file through a host's loop: each keyword line, keyword lowered, into one record.
+// An event file through the library's header loop: each keyword line, keyword lowered, into one record.
 // A keyword the event file does not know ends the run on purpose (a stop), as does a value
 // that does not convert; both end the input here.
 #include <cstdint>
@@ -6,7 +6,6 @@
 
 #include "EF_Module.h"
 #include "fuzz_support.h"
-#include "header_host.h"
 #include "platform/console.h"
 #include "platform/freeform.h"
 #include "platform/error.h"
@@ -16,12 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.AttachText(fz::AsText(data, size), "fuzz.evt");
   EventParam event;
   fz::RunConverter("", [&] {
-    std::string_view raw;
-    while (reader.ReadLine(raw)) {
-      const fz::HeaderLine h = fz::SplitHeaderLine(raw);
-      if (!h.keyword_line) continue;
-      if (TrimRight(h.keyword) == ":endheader") break;
-      ParseEventParam(event, h.keyword, h.keyLen, h.rest);
+    // Lines that are not keyword lines are passed over, up to the end or an :EndHeader line.
+    auto offer = [&](const HeaderLine& h) {
+      ParseEventParam(event, h.keyword, h.keyLen, std::string_view(h.rest.data(), h.rest.size()));
+    };
+    while (ReadHeaderLines(reader, offer) == HeaderEnd::NotKeyword) {
     }
   });
   return 0;

@@ -1,4 +1,4 @@
-// An r2c file through a host's header loop, then its attribute data blocks.
+// An r2c file through the library's header loop, then its attribute data blocks.
 //
 // Every keyword line up to ":EndHeader" (or the first data line) is offered to each r2c
 // header kind: shed, rain, temperature, soil moisture, snow, and the frame line. A stop
@@ -10,7 +10,6 @@
 
 #include "EF_Module.h"
 #include "fuzz_support.h"
-#include "header_host.h"
 #include "platform/freeform.h"
 #include "platform/error.h"
 
@@ -21,8 +20,8 @@ using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
 
 // Offers the line to one parse operation on its own copy of the rest.
 template <class R>
-void Offer(ParseFn<R> parse, R& header, const fz::HeaderLine& h) {
-  std::string rest = h.rest;
+void Offer(ParseFn<R> parse, R& header, const HeaderLine& h) {
+  std::string rest(h.rest.data(), h.rest.size());
   try {
     parse(header, h.keyword, h.keyLen, std::span<char>(rest));
   } catch (const plat::StopRequest&) {
@@ -36,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream log;
   plat::FreeReader reader;
   reader.AttachText(fz::AsText(data, size), "fuzz.r2c");
-  const EnSimSource source(reader, &log);
   // Messages of the readers go to the discarded console.
   fz::RunConverter("", [&] {
     ShedParam shed;
@@ -46,19 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SWEParam swe;
     FrameRecord frame;
 
-    std::string_view raw;
-    while (reader.PeekLine(raw)) {
-      const fz::HeaderLine h = fz::SplitHeaderLine(raw);
-      if (!h.comment && !h.keyword_line) break;  // the first data line
-      reader.ReadLine(raw);
-      if (!h.keyword_line) continue;
-      if (TrimRight(h.keyword) == ":endheader") break;
-      Offer<ShedParam>(ParseShedParam, shed, h);
-      Offer<RainParam>(ParseRainParam, rain, h);
-      Offer<TempParam>(ParseTempParam, temp, h);
-      Offer<GSMParam>(ParseGSMParam, gsm, h);
-      Offer<SWEParam>(ParseSWEParam, swe, h);
-      Offer<FrameRecord>(ParseFrameLine, frame, h);
+    const HeaderEnd end = ReadHeaderLines(
+        reader,
+        [&](const HeaderLine& h) {
+          Offer<ShedParam>(ParseShedParam, shed, h);
+          Offer<RainParam>(ParseRainParam, rain, h);
+          Offer<TempParam>(ParseTempParam, temp, h);
+          Offer<GSMParam>(ParseGSMParam, gsm, h);
+          Offer<SWEParam>(ParseSWEParam, swe, h);
+          Offer<FrameRecord>(ParseFrameLine, frame, h);
+        },
+        &log);
+    // The data blocks begin at the line that ended a header without :EndHeader.
+    if (end == HeaderEnd::NotKeyword) {
+      const int64_t data_line = reader.line_number();
+      reader.Rewind();
+      for (std::string_view raw; reader.line_number() < data_line - 1 && reader.ReadLine(raw);) {
+      }
     }
 
     try {

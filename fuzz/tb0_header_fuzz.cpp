@@ -1,4 +1,4 @@
-// A tb0 file through a host's header loop, then the data-line count.
+// A tb0 file through the library's header loop, then the data-line count.
 //
 // Every keyword line up to ":EndHeader" is offered to each tb0 header kind and, where that
 // answers 0, to the column operation of the kind (rain gauges, flow, reservoirs, reservoir
@@ -13,7 +13,6 @@
 
 #include "EF_Module.h"
 #include "fuzz_support.h"
-#include "header_host.h"
 #include "platform/freeform.h"
 #include "platform/error.h"
 
@@ -24,11 +23,11 @@ using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
 
 // Offers the line to the header operation and, when that answers 0, to the column one.
 template <class H, class C>
-void Offer(ParseFn<H> header_parse, H& header, ParseFn<C> column_parse, C& columns, const fz::HeaderLine& h) {
-  std::string rest = h.rest;
+void Offer(ParseFn<H> header_parse, H& header, ParseFn<C> column_parse, C& columns, const HeaderLine& h) {
+  std::string rest(h.rest.data(), h.rest.size());
   try {
     if (header_parse(header, h.keyword, h.keyLen, std::span<char>(rest)) == 0) {
-      rest = h.rest;
+      rest.assign(h.rest.data(), h.rest.size());
       column_parse(columns, h.keyword, h.keyLen, std::span<char>(rest));
     }
   } catch (const plat::StopRequest&) {
@@ -70,14 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LvlParam lvl;
     LvlColumnMetaData lvlColumns;
 
-    std::string_view raw;
-    while (reader.ReadLine(raw)) {
-      const fz::HeaderLine h = fz::SplitHeaderLine(raw);
-      if (!h.keyword_line) {
-        if (h.comment) continue;
-        break;
-      }
-      if (TrimRight(h.keyword) == ":endheader") break;
+    ReadHeaderLines(reader, [&](const HeaderLine& h) {
       Offer<RagParam, RagColumnMetaData>(ParseRagParam, rag, ParseRagColumnMetaData, ragColumns, h);
       Offer<FlowParam, FlowColumnMetaData>(ParseFlowParam, flow, ParseFlowColumnMetaData, flowColumns, h);
       Offer<ResvParam, ResvColumnMetaData>(ParseResvParam, resv, ParseResvColumnMetaData, resvColumns, h);
@@ -86,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Offer<Temp2Param, TB0ColumnMetaData>(ParseTemp2Param, temp, ParseTB0ColumnMetaData, tempColumns, h);
       Offer<CourseParam, CourseColumnMetaData>(ParseCourseParam, course, ParseCourseColumnMetaData, courseColumns, h);
       Offer<LvlParam, LvlColumnMetaData>(ParseLvlParam, lvl, ParseLvlColumnMetaData, lvlColumns, h);
-    }
+    });
   });
 
   // A count that meets a line the reader refuses (a carriage return inside it) is -1.

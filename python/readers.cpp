@@ -14,7 +14,7 @@
 
 #include "EF_HeaderLines.h"
 #include "EF_Module.h"
-#include "bsn_stages.h"
+#include "EF_WatershedTable.h"
 #include "errors.h"
 #include "platform/freeform.h"
 
@@ -167,7 +167,7 @@ void ReadR2c(plat::FreeReader& in, R2cHeader& r) {
   InitShedParam(r.header);
   const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
     const std::string rest = RestText(h);
-    const int32_t answer = ParseShedParam(r.header, std::string_view(h.keyword.data(), h.keyword.size()), h.keyLen, h.rest);
+    const int32_t answer = ParseShedParam(r.header, h.keyword, h.keyLen, h.rest);
     if (answer == -1) Refused(in, h, rest);
     r.keywords.emplace_back(h.key());
     if (answer == 0) r.other.emplace_back(std::string(h.key()), rest);
@@ -195,7 +195,6 @@ struct GridTable {
 };
 
 void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) {
-  const std::vector<bsn::WatershedField> fields = bsn::WatershedTableFields();
   std::string_view raw;
   // The comment line, then the column heading: "n, next, row, ..., gridarea," and the classes.
   for (;;) {
@@ -207,7 +206,8 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
                         "the column heading (n, next, row, col, ...) is missing: it is not a watershed table");
     break;
   }
-  const std::size_t classes_at = fields.back().at + fields.back().width;
+  constexpr std::size_t classes_at = kWatershedClassesAt;
+  constexpr auto class_width = static_cast<std::size_t>(kWatershedClassWidth);
   std::vector<std::string> class_names;
   {
     std::string heading(raw.size() > classes_at ? raw.substr(classes_at) : std::string_view());
@@ -219,7 +219,8 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
     throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
                       "the column heading names " + std::to_string(class_names.size()) +
                           " classes; :ClassCount says " + std::to_string(classes));
-  for (const auto& f : fields) {
+  for (const WatershedColumn& f : kWatershedColumns) {
+    if (f.field == WatershedField::Gap) continue;
     t.names.emplace_back(f.name);
     t.integer.push_back(f.integer);
   }
@@ -250,8 +251,9 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
         throw plat::Error(plat::Fault::Read, in.name(), in.line_number(), what).At("column " + std::string(name)).Found(text);
     };
     std::size_t c = 0;
-    for (const auto& f : fields) {
-      const std::string_view text = field_text(f.name, f.at, f.width);
+    for (const WatershedColumn& f : kWatershedColumns) {
+      if (f.field == WatershedField::Gap) continue;
+      const std::string_view text = field_text(f.name, f.at, static_cast<std::size_t>(f.w));
       if (f.integer) {
         int32_t v = 0;
         // A number too wide for its field is written as asterisks; the grid number is known.
@@ -269,8 +271,7 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
     }
     for (int32_t k = 0; k < classes; ++k, ++c) {
       float v = 0;
-      read(t.names[c], field_text(t.names[c], classes_at + bsn::kWatershedClassWidth * static_cast<std::size_t>(k),
-                                  bsn::kWatershedClassWidth),
+      read(t.names[c], field_text(t.names[c], classes_at + class_width * static_cast<std::size_t>(k), class_width),
            plat::Ref(v));
       t.reals[c].push_back(v);
     }
@@ -293,10 +294,9 @@ void ReadTb0Table(plat::FreeReader& in, Tb0Table& t) {
   InitRagParam(t.header);
   InitRagColumnMetaData(t.columns);
   const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
-    const std::string_view keyword(h.keyword.data(), h.keyword.size());
     const std::string rest = RestText(h);
-    int32_t answer = ParseRagParam(t.header, keyword, h.keyLen, h.rest);
-    if (answer == 0) answer = ParseRagColumnMetaData(t.columns, keyword, h.keyLen, h.rest);
+    int32_t answer = ParseRagParam(t.header, h.keyword, h.keyLen, h.rest);
+    if (answer == 0) answer = ParseRagColumnMetaData(t.columns, h.keyword, h.keyLen, h.rest);
     if (answer == -1) Refused(in, h, rest);
     t.keywords.emplace_back(h.key());
     if (answer != 0) return;
@@ -502,7 +502,7 @@ py::dict ReadEvent(const py::object& path) {
                return;
              }
              const std::string_view rest(h.rest.data(), h.rest.size());
-             if (ParseEventParam(e, std::string_view(h.keyword.data(), h.keyword.size()), h.keyLen, rest) == -1)
+             if (ParseEventParam(e, h.keyword, h.keyLen, rest) == -1)
                Refused(in, h, RestText(h));
            }) == HeaderEnd::NotKeyword) {
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EF_Module.h"
+#include "EF_Source.h"
 #include "ensim_host.h"
 #include "platform/run.h"
 #include "test_support.h"
@@ -580,16 +581,15 @@ TEST(R2CHost, ShedHeaderReadLineByLine) {
   ShedParam h;
   InitShedParam(h);
   std::vector<std::string> notMine;
-  std::istringstream in(header);
-  std::string raw;
-  while (std::getline(in, raw)) {
-    ts::KeywordLine k = ts::SplitKeywordLine(raw);
-    if (k.keyLen == 0 || k.keyword[0] != ':') continue;
-    if (TrimRight(k.keyword) == ":endheader") break;
-    const int32_t r = ParseShedParam(h, k.keyword, k.keyLen, k.rest);
-    EXPECT_NE(r, -1) << raw;
-    if (r == 0) notMine.push_back(std::string(TrimRight(k.keyword)));
-  }
+  plat::FreeReader in;
+  in.AttachText(header, "basin\\new_GeoData.txt");
+  EXPECT_EQ(ReadHeaderLines(in,
+                            [&](const HeaderLine& k) {
+                              const int32_t r = ParseShedParam(h, k.keyword, k.keyLen, k.rest);
+                              EXPECT_NE(r, -1) << k.key();
+                              if (r == 0) notMine.emplace_back(k.key());
+                            }),
+            HeaderEnd::EndHeader);
   EXPECT_EQ(notMine, std::vector<std::string>{":imperviousarea"});
   EXPECT_EQ(h.fileType, "r2c");
   EXPECT_EQ(h.fileFormat, 0);

@@ -35,27 +35,16 @@ struct HeaderRead {
   bool endHeader = false;       // the ":endHeader" line was reached
 };
 
-// Walks the header of a file as a host does: tabs to blanks, comment and blank lines skipped,
-// each keyword line split, its keyword lowered and offered, up to ":endheader". Values that do
-// not convert are reported in the file and at the line being read.
-HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(ts::KeywordLine&)>& offer) {
+// Reads the header of a file through the library's header loop, offering each keyword line
+// and keeping its answer. Values that do not convert are reported in the file and at the line
+// being read.
+HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(const HeaderLine&)>& offer) {
   HeaderRead read;
   plat::FreeReader in;
   in.Open(file, plat::OpenMode::MustExist);
-  const EnSimSource source(in);
-  std::string_view raw;
-  while (in.ReadLine(raw)) {
-    std::string line(raw);
-    Detab(line);
-    ts::KeywordLine k = ts::SplitKeywordLine(line);
-    if (k.keyLen == 0 || k.keyword[0] != ':') continue;
-    std::string keyword(TrimRight(k.keyword));
-    if (keyword == ":endheader") {
-      read.endHeader = true;
-      break;
-    }
-    read.answers.push_back({keyword, offer(k)});
-  }
+  read.endHeader = ReadHeaderLines(in, [&](const HeaderLine& h) {
+                     read.answers.push_back({std::string(h.key()), offer(h)});
+                   }) == HeaderEnd::EndHeader;
   return read;
 }
 
@@ -75,8 +64,8 @@ class ConvertedBasin : public ::testing::Test {
 TEST_F(ConvertedBasin, WatershedHeaderReadsBackThroughParseShedParam) {
   ShedParam shed;
   InitShedParam(shed);
-  const HeaderRead read = ReadHeader("basin\\new_GeoData.txt", [&](ts::KeywordLine& k) {
-    return ParseShedParam(shed, k.keyword, k.keyLen, k.rest);
+  const HeaderRead read = ReadHeader("basin\\new_GeoData.txt", [&](const HeaderLine& h) {
+    return ParseShedParam(shed, h.keyword, h.keyLen, h.rest);
   });
 
   // Every keyword the converter writes is the library's, except the creation stamp, the
@@ -171,7 +160,7 @@ TEST_F(ConvertedBasin, AValueThatDoesNotReadNamesTheFileAndLineOfTheHost) {
   ShedParam shed;
   const plat::StopRequest stop = ts::ExpectStop([&] {
     ReadHeader("basin\\new_GeoData.txt",
-               [&](ts::KeywordLine& k) { return ParseShedParam(shed, k.keyword, k.keyLen, k.rest); });
+               [&](const HeaderLine& h) { return ParseShedParam(shed, h.keyword, h.keyLen, h.rest); });
   });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\new_GeoData.txt line 12, :xcount: \"2O\" is "
                                                  "not an integer"});
@@ -195,13 +184,13 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
     RagColumnMetaData columns;
     InitRagColumnMetaData(columns);
     std::string startDate;
-    const HeaderRead read = ReadHeader(y.file, [&](ts::KeywordLine& k) {
-      int32_t r = ParseRagParam(rag, k.keyword, k.keyLen, k.rest);
-      if (r == 0) r = ParseRagColumnMetaData(columns, k.keyword, k.keyLen, k.rest);
+    const HeaderRead read = ReadHeader(y.file, [&](const HeaderLine& h) {
+      int32_t r = ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
+      if (r == 0) r = ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
       // The start date is no library keyword: the host takes it itself.
-      if (r == 0 && TrimRight(k.keyword) == ":startdate") {
-        std::string word(k.rest.size(), ' '), rest(k.rest.size(), ' ');
-        SplitLine(k.rest, word, rest);
+      if (r == 0 && h.key() == ":startdate") {
+        std::string word(h.rest.size(), ' '), rest(h.rest.size(), ' ');
+        SplitLine(std::string_view(h.rest.data(), h.rest.size()), word, rest);
         startDate = TrimRight(word);
       }
       return r;

@@ -49,17 +49,16 @@ TEST(TB0Host, RainGaugeHeaderOfferedToTheRagOperations) {
   RagColumnMetaData c;
   InitRagColumnMetaData(c);
   std::vector<std::string> notMine;
-  std::istringstream in(RagFile());
-  std::string raw;
-  while (std::getline(in, raw)) {
-    ts::KeywordLine k = ts::SplitKeywordLine(raw);
-    if (k.keyLen == 0 || k.keyword[0] != ':') continue;
-    if (TrimRight(k.keyword) == ":endheader") break;
-    int32_t r = ParseRagParam(h, k.keyword, k.keyLen, k.rest);
-    if (r == 0) r = ParseRagColumnMetaData(c, k.keyword, k.keyLen, k.rest);
-    EXPECT_NE(r, -1) << raw;
-    if (r == 0) notMine.push_back(std::string(TrimRight(k.keyword)));
-  }
+  plat::FreeReader in;
+  in.AttachText(RagFile(), "raing\\19950101_rag.tb0");
+  EXPECT_EQ(ReadHeaderLines(in,
+                            [&](const HeaderLine& k) {
+                              int32_t r = ParseRagParam(h, k.keyword, k.keyLen, k.rest);
+                              if (r == 0) r = ParseRagColumnMetaData(c, k.keyword, k.keyLen, k.rest);
+                              EXPECT_NE(r, -1) << k.key();
+                              if (r == 0) notMine.emplace_back(k.key());
+                            }),
+            HeaderEnd::EndHeader);
   EXPECT_EQ(notMine, (std::vector<std::string>{":sourcefile", ":startdate", ":starttime", ":attributeunits",
                                                ":columnmetadata", ":columntype", ":endcolumnmetadata"}));
   EXPECT_EQ(h.fileType, "tb0");

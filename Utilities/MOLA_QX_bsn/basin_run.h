@@ -2,13 +2,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "EF_ParseUtilities.h"
+#include "EF_SubbasinList.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
@@ -112,31 +115,35 @@ plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
 void EditCell(std::string& out, plat::FieldRef cell, int w, int d);
 
 // The subbasin columns, in the order in which data\GeoData.txt compares its column names and
-// basin\localGeoData.txt writes its fields (the class fractions follow them there).
+// basin\localGeoData.txt writes its fields (EF_SubbasinList.h: the class fractions follow them
+// there).
 struct SubbasinColumn {
   std::string_view column;  // the column name in data\GeoData.txt (lower case)
   std::string_view name;    // the table's name, for messages
   RowTable table;
   bool has_default;         // may be absent from data\GeoData.txt: its rows keep their default
-  int w, d;                 // the field in basin\localGeoData.txt: Iw, or Fw.d for a real
+  SubbasinField field;      // its field in basin\localGeoData.txt
 };
 inline constexpr SubbasinColumn kSubbasinColumns[] = {
-    {"subid", "SUBID", &BasinRun::SUBID, false, 10, 0},
-    {"maindown", "MAINDOWN", &BasinRun::MAINDOWN, false, 10, 0},
-    {"area", "AREA", &BasinRun::AREA, false, 12, 0},
-    {"longitude", "LONG", &BasinRun::LONG, false, 12, 5},
-    {"latitude", "LAT", &BasinRun::LAT, false, 12, 5},
-    {"lakedataid", "LAKEDATAID", &BasinRun::LAKEDATAID, true, 10, 0},
-    {"ilregion", "ILREGION", &BasinRun::ILREGION, true, 10, 0},
-    {"olregion", "OLREGION", &BasinRun::OLREGION, true, 10, 0},
-    {"elev_mean", "ELV", &BasinRun::ELV, false, 12, 3},
-    {"slope_mean", "SLOPE", &BasinRun::SLOPE, false, 12, 3},
-    {"lake_depth", "LAKE_DEPTH", &BasinRun::LAKE_DEPTH, true, 12, 3},
-    {"rivlen", "RIVLEN", &BasinRun::RIVLEN, false, 12, 3},
+    {"subid", "SUBID", &BasinRun::SUBID, false, SubbasinField::Subid},
+    {"maindown", "MAINDOWN", &BasinRun::MAINDOWN, false, SubbasinField::Maindown},
+    {"area", "AREA", &BasinRun::AREA, false, SubbasinField::Area},
+    {"longitude", "LONG", &BasinRun::LONG, false, SubbasinField::Long},
+    {"latitude", "LAT", &BasinRun::LAT, false, SubbasinField::Lat},
+    {"lakedataid", "LAKEDATAID", &BasinRun::LAKEDATAID, true, SubbasinField::LakeDataId},
+    {"ilregion", "ILREGION", &BasinRun::ILREGION, true, SubbasinField::IlRegion},
+    {"olregion", "OLREGION", &BasinRun::OLREGION, true, SubbasinField::OlRegion},
+    {"elev_mean", "ELV", &BasinRun::ELV, false, SubbasinField::Elv},
+    {"slope_mean", "SLOPE", &BasinRun::SLOPE, false, SubbasinField::Slope},
+    {"lake_depth", "LAKE_DEPTH", &BasinRun::LAKE_DEPTH, true, SubbasinField::LakeDepth},
+    {"rivlen", "RIVLEN", &BasinRun::RIVLEN, false, SubbasinField::RivLen},
 };
-// Each class fraction SLC(n, 1..nslc) of basin\localGeoData.txt is F12.8.
-inline constexpr int kClassFieldWidth = 12;
-inline constexpr int kClassFieldDecimals = 8;
+static_assert([] {
+  if (std::size(kSubbasinColumns) != kSubbasinListColumns.size()) return false;
+  for (std::size_t i = 0; i < std::size(kSubbasinColumns); ++i)
+    if (SubbasinItemOf(kSubbasinColumns[i].field) != i) return false;
+  return true;
+}(), "kSubbasinColumns gives every field of basin\\localGeoData.txt, in the order of the line");
 
 // What the columns of data\GeoData.txt fill, found once from the header names COLNAME: the
 // reading of the rows takes each row's values through it. Both lists are in column order; a

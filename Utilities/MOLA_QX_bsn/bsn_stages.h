@@ -57,17 +57,6 @@ int32_t SlopeRow(const BasinRun& run, int32_t n);
 //   WriteWatershedTable: reads the grid tables, the map header, CLASSNAME, CLASS_COMB; writes
 //   basin\new_GeoData.txt; closes junk.
 void WriteWatershedTable(BasinRun& run);
-// The layout of the grid rows WriteWatershedTable writes, for readers of the table: each
-// field before the class fractions, named as in the column heading, with its first column
-// (0-based), its width and whether it holds whole numbers. The class fractions follow, F8.3
-// each, named by the heading.
-struct WatershedField {
-  std::string_view name;
-  std::size_t at, width;
-  bool integer;
-};
-std::vector<WatershedField> WatershedTableFields();
-inline constexpr std::size_t kWatershedClassWidth = 8;
 // templates.cpp
 //   WriteTemplates: reads classcount and the map header; writes basin\qxo_spec.new,
 //   basin\new.pdl and ZONE ("00").

@@ -44,13 +44,14 @@ void FormatSubsetLine(std::string& out, BasinRun& run, int32_t n, int32_t line) 
   for (const SubbasinColumn& c : kSubbasinColumns) {
     const std::size_t at = out.size();
     const plat::FieldRef cell = Cell(run, c.table, n);
-    EditCell(out, cell, c.w, c.d);
+    const SubbasinListColumn& field = SubbasinListColumnOf(c.field);
+    EditCell(out, cell, field.w, field.d);
     if (out[at] != ' ') StopTooWide(run, line, n, c.name, std::string_view(out).substr(at), ValueText(cell));
   }
   const float* slc = run.SLC.row(n);
   for (int32_t k = 0; k < run.nslc; ++k) {
     const std::size_t at = out.size();
-    plat::EditF(out, slc[k], kClassFieldWidth, kClassFieldDecimals);
+    plat::EditF(out, slc[k], kSubbasinClassWidth, kSubbasinClassDecimals);
     if (out[at] != ' ')
       StopTooWide(run, line, n, "SLC(" + std::to_string(k + 1) + ")", std::string_view(out).substr(at),
                   plat::FreeLine(slc[k]).substr(1));
@@ -72,9 +73,9 @@ void ReadSubsetLine(std::string_view text, BasinRun& run, int32_t row, int32_t l
     if (const char* what = plat::ParseField(field, cell))
       throw plat::Error(plat::Fault::Read, std::string(kLocalGeoData), line, what).Found(field);
   };
-  for (const SubbasinColumn& c : kSubbasinColumns) read(c.w, Cell(run, c.table, row));
+  for (const SubbasinColumn& c : kSubbasinColumns) read(SubbasinListColumnOf(c.field).w, Cell(run, c.table, row));
   float* slc = run.SLC.row(row);
-  for (int32_t k = 0; k < run.nslc; ++k) read(kClassFieldWidth, plat::Ref(slc[k]));
+  for (int32_t k = 0; k < run.nslc; ++k) read(kSubbasinClassWidth, plat::Ref(slc[k]));
 }
 
 // basin\inBasin.xyz and basin\localGeoData.txt, one line for each in-basin row in table order;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "EF_WatershedTable.h"
 #include "bsn_stages.h"
 #include "map_grid_lines.h"
 #include "platform/console.h"
@@ -19,36 +20,36 @@ namespace {
 
 constexpr std::string_view kTableFile = "basin\\new_GeoData.txt";
 
-// The columns of the table before the class fractions: their part of the heading line (the
-// parts do not line up with the fields: the heading runs one character longer), the field
-// (Iw for an integer table, Fw.d for a real one), what a grid row holds, and what the outlet
-// row holds: the map grid's extent in "row" and "col", zero in every other numeric column.
-enum class Source { GridNumber, Table, Blank };
-enum class OutletValue { GridCount, YCount, XCount, Zero, Blank };
-struct TableColumn {
-  std::string_view heading;
-  int w, d;
-  Source source;
-  RowTable table;
-  OutletValue outlet;
-};
-constexpr TableColumn kTableColumns[] = {
-    {"   n,", 5, 0, Source::GridNumber, {}, OutletValue::GridCount},
-    {" next,", 5, 0, Source::Table, &BasinRun::NEXT, OutletValue::Zero},
-    {" row,", 5, 0, Source::Table, &BasinRun::YYY, OutletValue::YCount},
-    {" col,", 5, 0, Source::Table, &BasinRun::XXX, OutletValue::XCount},
-    {"      da,", 10, 0, Source::Table, &BasinRun::DRAREA, OutletValue::Zero},
-    {"  bankfull,", 10, 2, Source::Table, &BasinRun::BANKFULL, OutletValue::Zero},
-    {" cha_slope", 11, 7, Source::Table, &BasinRun::CHA_SLOPE, OutletValue::Zero},
-    {"     elv,", 10, 3, Source::Table, &BasinRun::ELV, OutletValue::Zero},
-    {" ch_length,", 7, 0, Source::Table, &BasinRun::RIVLEN, OutletValue::Zero},
-    {"iak,", 5, 0, Source::Table, &BasinRun::IAK, OutletValue::Zero},
-    {"int_slope,", 10, 5, Source::Table, &BasinRun::SLOPE, OutletValue::Zero},
-    {" chnl,", 5, 0, Source::Table, &BasinRun::ICHNL, OutletValue::Zero},
-    {"reach,", 5, 0, Source::Table, &BasinRun::IREACH, OutletValue::Zero},
-    {"", 3, 0, Source::Blank, {}, OutletValue::Blank},
-    {"  gridarea, ", 12, 0, Source::Table, &BasinRun::AREA, OutletValue::Zero},
-};
+// The run's table that fills each column of a grid row; none for the grid number and the gap.
+constexpr RowTable TableOf(WatershedField field) {
+  switch (field) {
+    case WatershedField::Next: return &BasinRun::NEXT;
+    case WatershedField::Row: return &BasinRun::YYY;
+    case WatershedField::Col: return &BasinRun::XXX;
+    case WatershedField::Da: return &BasinRun::DRAREA;
+    case WatershedField::Bankfull: return &BasinRun::BANKFULL;
+    case WatershedField::ChaSlope: return &BasinRun::CHA_SLOPE;
+    case WatershedField::Elv: return &BasinRun::ELV;
+    case WatershedField::ChLength: return &BasinRun::RIVLEN;
+    case WatershedField::Iak: return &BasinRun::IAK;
+    case WatershedField::IntSlope: return &BasinRun::SLOPE;
+    case WatershedField::Chnl: return &BasinRun::ICHNL;
+    case WatershedField::Reach: return &BasinRun::IREACH;
+    case WatershedField::GridArea: return &BasinRun::AREA;
+    case WatershedField::N:
+    case WatershedField::Gap: break;
+  }
+  return {};
+}
+
+// The tables are whole numbers where the layout says so.
+static_assert([] {
+  for (const WatershedColumn& column : kWatershedColumns)
+    if (column.field != WatershedField::N && column.field != WatershedField::Gap &&
+        std::holds_alternative<Array1<int32_t> BasinRun::*>(TableOf(column.field)) != column.integer)
+      return false;
+  return true;
+}());
 
 // Header lines 1 to 30: keywords, the grid geometry, counts, and the column heading.
 void WriteHeader(plat::OutFile& out, const BasinRun& run) {
@@ -111,7 +112,7 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   out.Line(":endHeader          ");
   out.Line(plat::FreeLine("# The ranks of each grid: highest = 1"));
 
-  for (const TableColumn& column : kTableColumns) b.append(column.heading);
+  for (const WatershedColumn& column : kWatershedColumns) b.append(column.heading);
   for (int32_t c = 1; c <= run.classcount; ++c) {
     b.push_back(' ');
     b.append(run.CLASSNAME(c).view().substr(0, 7));
@@ -119,57 +120,40 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   out.EndLine();
 }
 
-int32_t OutletCell(const BasinRun& run, OutletValue value) {
+int32_t OutletCell(const BasinRun& run, WatershedOutlet value) {
   switch (value) {
-    case OutletValue::GridCount: return run.ngrids;
-    case OutletValue::YCount: return run.YCOUNT;
-    case OutletValue::XCount: return run.XCOUNT;
+    case WatershedOutlet::GridCount: return run.ngrids;
+    case WatershedOutlet::YCount: return run.YCOUNT;
+    case WatershedOutlet::XCount: return run.XCOUNT;
     default: return 0;
   }
 }
 
-// One row of the table: the columns above, then the class fractions of row n, F8.3 each.
+// One row of the table: the columns of the layout, then the class fractions of row n.
 void WriteRow(plat::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
   std::string& b = out.buffer();
-  for (const TableColumn& column : kTableColumns) {
-    if (column.source == Source::Blank) {
+  for (const WatershedColumn& column : kWatershedColumns) {
+    if (column.field == WatershedField::Gap) {
       b.append(static_cast<std::size_t>(column.w), ' ');
       continue;
     }
-    if (!outlet && column.source == Source::Table) {
-      EditCell(b, Cell(run, column.table, n), column.w, column.d);
+    if (!outlet && column.field != WatershedField::N) {
+      EditCell(b, Cell(run, TableOf(column.field), n), column.w, column.d);
       continue;
     }
     // The grid number, or what the outlet row holds.
     const int32_t value = outlet ? OutletCell(run, column.outlet) : n;
-    if (column.source == Source::GridNumber || std::holds_alternative<Array1<int32_t> BasinRun::*>(column.table))
+    if (column.integer)
       plat::EditI(b, value, column.w);
     else
       plat::EditF(b, static_cast<float>(value), column.w, column.d);
   }
-  for (int32_t c = 1; c <= run.classcount; ++c) plat::EditF(b, run.CLASS_COMB(n, c), 8, 3);
+  for (int32_t c = 1; c <= run.classcount; ++c)
+    plat::EditF(b, run.CLASS_COMB(n, c), kWatershedClassWidth, kWatershedClassDecimals);
   out.EndLine();
 }
 
 }  // namespace
-
-std::vector<WatershedField> WatershedTableFields() {
-  std::vector<WatershedField> fields;
-  std::size_t at = 0;
-  for (const TableColumn& column : kTableColumns) {
-    const auto width = static_cast<std::size_t>(column.w);
-    if (column.source != Source::Blank) {
-      std::string_view name = column.heading;
-      name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
-      name = name.substr(0, name.find_first_of(", "));
-      const bool integer = column.source == Source::GridNumber ||
-                           std::holds_alternative<Array1<int32_t> BasinRun::*>(column.table);
-      fields.push_back({name, at, width, integer});
-    }
-    at += width;
-  }
-  return fields;
-}
 
 void WriteWatershedTable(BasinRun& run) {
   plat::OutFile out;

@@ -1,9 +1,11 @@
-// basin\localGeodata.txt: one in-basin subbasin per line, its name in the first field and its
-// longitude and latitude in the fourth and fifth. The list is read before the day rows of
-// data\Pobs.txt, and reported after them.
+// basin\localGeodata.txt: one in-basin subbasin per line, read value by value where its layout
+// (EF_SubbasinList.h) puts them: the name (the subid's field), the longitude and the latitude.
+// The list is read before the day rows of data\Pobs.txt, and reported after them.
+#include <cstddef>
 #include <exception>
 #include <string>
 
+#include "EF_SubbasinList.h"
 #include "platform/console.h"
 #include "platform/error.h"
 #include "pcp_stages.h"
@@ -13,6 +15,12 @@ namespace pcp {
 namespace {
 
 constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
+
+// The items of a line that are read, by their place in it.
+constexpr std::size_t kNameItem = SubbasinItemOf(SubbasinField::Subid);
+constexpr std::size_t kLongItem = SubbasinItemOf(SubbasinField::Long);
+constexpr std::size_t kLatItem = SubbasinItemOf(SubbasinField::Lat);
+static_assert(kNameItem < kLongItem && kLongItem < kLatItem, "the line is read in one pass, name to latitude");
 
 void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
@@ -48,11 +56,17 @@ void ReadList(PcpRun& run) {
   in.Rewind();
   in.RefuseNullValues(true);
   for (int32_t k = 1; k <= run.nsb; ++k) {
-    if (in.TryRead(run.sbName(k).span()) != plat::ReadStatus::Ok || in.Skip() != plat::ReadStatus::Ok ||
-        in.Skip() != plat::ReadStatus::Ok || in.Next(run.long_(k)) != plat::ReadStatus::Ok ||
-        in.Next(run.lati(k)) != plat::ReadStatus::Ok) {
+    // Passes over the items before `item`, then reads it into `value`.
+    std::size_t next = 0;
+    auto read = [&](std::size_t item, auto&& value) {
+      for (; next < item; ++next)
+        if (in.Skip() != plat::ReadStatus::Ok) return false;
+      ++next;
+      return in.Next(value) == plat::ReadStatus::Ok;
+    };
+    in.BeginRecord();
+    if (!read(kNameItem, run.sbName(k).span()) || !read(kLongItem, run.long_(k)) || !read(kLatItem, run.lati(k)))
       throw plat::Error(in.error()).At("subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb));
-    }
   }
   in.Close();
 }

@@ -1,5 +1,6 @@
 // The watershed table as make_MOLA_bsn writes it: its r2c-style header read through the
-// library's shed reader, as any host reads it, then one fixed-column row per grid.
+// library's shed reader, as any host reads it, then one fixed-column row per grid, each field
+// where the table's layout (EF_WatershedTable.h) puts it.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "EF_Module.h"
+#include "EF_WatershedTable.h"
 #include "draw_stages.h"
 #include "platform/console.h"
 #include "platform/freeform.h"
@@ -20,20 +22,22 @@ namespace {
 
 constexpr std::string_view kDefaultTable = "basin\\new_GeoData.txt";
 
-// The fields of a grid row that the picture needs: their first column (0-based) and width.
+// A field of a grid row: its name, first column (0-based) and width, from the table's layout.
 struct Field {
   std::string_view name;
   std::size_t at, width;
 };
-constexpr Field kNumber{"n", 0, 5};
-constexpr Field kNext{"next", 5, 5};
-constexpr Field kRow{"row", 10, 5};
-constexpr Field kCol{"col", 15, 5};
-constexpr Field kElevation{"elv", 51, 10};
-constexpr Field kSlope{"int_slope", 73, 10};
-constexpr Field kArea{"gridarea", 96, 12};
-constexpr std::size_t kFirstClass = 108;  // then 8 columns a class
-constexpr std::size_t kClassWidth = 8;
+constexpr Field FieldOf(WatershedField field) {
+  const WatershedColumn& c = WatershedColumnOf(field);
+  return {c.name, c.at, static_cast<std::size_t>(c.w)};
+}
+constexpr Field kNumber = FieldOf(WatershedField::N);
+constexpr Field kNext = FieldOf(WatershedField::Next);
+constexpr Field kRow = FieldOf(WatershedField::Row);
+constexpr Field kCol = FieldOf(WatershedField::Col);
+constexpr Field kElevation = FieldOf(WatershedField::Elv);
+constexpr Field kSlope = FieldOf(WatershedField::IntSlope);
+constexpr Field kArea = FieldOf(WatershedField::GridArea);
 
 // The header keywords the picture cannot do without.
 constexpr std::string_view kRequired[] = {":xorigin", ":yorigin", ":xcount",         ":ycount",
@@ -74,28 +78,16 @@ class TableReader {
   int32_t Integer(std::string_view line, const Field& f) const { return Value<int32_t>(line, f); }
   float Real(std::string_view line, const Field& f) const { return Value<float>(line, f); }
 
-  // Keyword lines up to ":EndHeader", each offered to the shed reader.
+  // Keyword lines up to ":EndHeader", each offered to the shed reader by the header loop.
   void ReadHeader() {
     InitShedParam(run_.header);
     std::set<std::string, std::less<>> stored;
-    const EnSimSource source(in_);
-    std::string_view raw;
-    for (;;) {
-      if (!in_.ReadLine(raw))
-        Fail("the file ends without :EndHeader: it is not a watershed table");
-      std::string line(raw);
-      Detab(line);
-      const std::string_view text = Trimmed(line);
-      if (text.empty() || text.front() == '#') continue;
-      if (text.front() != ':')
-        Fail("the header holds a line that is neither a keyword, a comment nor :EndHeader: it is not a watershed table");
-      std::string keyword(line.size(), ' '), rest(line.size(), ' ');
-      SplitLine(line, keyword, rest);
-      ToLowerCase(keyword);
-      const std::string_view key = TrimRight(keyword);
-      if (key == ":endheader") break;
-      if (ParseShedParam(run_.header, keyword, static_cast<int32_t>(key.size()), rest) == 1) stored.emplace(key);
-    }
+    const HeaderEnd end = ReadHeaderLines(in_, [&](const HeaderLine& h) {
+      if (ParseShedParam(run_.header, h.keyword, h.keyLen, h.rest) == 1) stored.emplace(h.key());
+    });
+    if (end == HeaderEnd::EndOfInput) Fail("the file ends without :EndHeader: it is not a watershed table");
+    if (end == HeaderEnd::NotKeyword)
+      Fail("the header holds a line that is neither a keyword, a comment nor :EndHeader: it is not a watershed table");
     for (std::string_view key : kRequired)
       if (!stored.contains(key))
         Fail("the header ends without a " + std::string(key) + " line (keywords in any case): the picture needs it");
@@ -226,7 +218,8 @@ class TableReader {
       case Attribute::Slope: run_.value[i] = Real(line, kSlope); break;
       case Attribute::Class: {
         const std::string name = "class " + std::to_string(run_.color_class);
-        run_.value[i] = Real(line, Field{name, kFirstClass + kClassWidth * static_cast<std::size_t>(run_.color_class - 1),
+        constexpr auto kClassWidth = static_cast<std::size_t>(kWatershedClassWidth);
+        run_.value[i] = Real(line, Field{name, kWatershedClassesAt + kClassWidth * static_cast<std::size_t>(run_.color_class - 1),
                                          kClassWidth});
         break;
       }

@@ -1,6 +1,5 @@
-// What a host of the EnSim header readers does with one keyword line: split it into keyword
-// and rest, lower the keyword, and hand both to a parse operation. Also prints fixed texts
-// in test failures.
+// One keyword line prepared as the library's header loop prepares it, for tests that offer a
+// single line to a parse operation. Also prints fixed texts in test failures.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "EF_HeaderLines.h"
 #include "EF_ParseUtilities.h"
 
 template <std::size_t N>
@@ -23,15 +23,11 @@ struct KeywordLine {
   std::string rest;     // the rest of the line, padded to the line's width
 };
 
-// Splits a header line as a host does; `lower` false offers the keyword as written.
+// Splits a header line as the header loop does; `lower` false offers the keyword as written.
 inline KeywordLine SplitKeywordLine(std::string_view raw, bool lower = true) {
-  KeywordLine k;
-  k.keyword.assign(raw.size(), ' ');
-  k.rest.assign(raw.size(), ' ');
-  SplitLine(raw, k.keyword, k.rest);
-  if (lower) ToLowerCase(k.keyword);
-  k.keyLen = static_cast<int32_t>(TrimRight(k.keyword).size());
-  return k;
+  HeaderLineText text;
+  const HeaderLine h = text.Split(raw, lower);
+  return {std::string(h.keyword), h.keyLen, std::string(h.rest.data(), h.rest.size())};
 }
 
 }  // namespace ts

@@ -4,7 +4,6 @@
 //    read_converted WATERSHED_TABLE RAIN_GAUGE_FILE
 // A file that does not read: its message on standard error, exit status 1.
 #include <mola/EF_Module.h>
-#include <mola/EF_ParseUtilities.h>
 #include <mola/mola_version.h>
 #include <mola/platform/error.h>
 #include <mola/platform/freeform.h>
@@ -14,33 +13,20 @@
 #include <functional>
 #include <iostream>
 #include <string>
-#include <string_view>
 
 namespace {
 
-using Parse = std::function<int32_t(std::string_view keyword, int32_t keyLen, std::span<char> rest)>;
+using Parse = std::function<int32_t(const HeaderLine&)>;
 
-// The header of `file`, keyword line by keyword line, up to ":endheader": tabs to blanks, the
-// line split into keyword and rest, the keyword lowered and offered to `parse`. Returns the
-// number of lines that `parse` took. The EnSimSource makes a value that does not convert
-// name this file and line.
+// The header of `file` through the library's header loop: returns the number of keyword lines
+// that `parse` took. A value that does not convert names this file and line.
 int32_t ReadHeader(const char* file, const Parse& parse) {
   plat::FreeReader in;
   in.Open(file, plat::OpenMode::MustExist);
-  const EnSimSource source(in);
   int32_t taken = 0;
-  std::string_view raw;
-  while (in.ReadLine(raw)) {
-    std::string line(raw);
-    Detab(line);
-    std::string keyword(line.size(), ' '), rest(line.size(), ' ');
-    SplitLine(line, keyword, rest);
-    ToLowerCase(keyword);
-    const std::string_view key = TrimRight(keyword);
-    if (key.empty() || key[0] != ':') continue;
-    if (key == ":endheader") break;
-    if (parse(keyword, static_cast<int32_t>(key.size()), rest) == 1) ++taken;
-  }
+  ReadHeaderLines(in, [&](const HeaderLine& h) {
+    if (parse(h) == 1) ++taken;
+  });
   return taken;
 }
 
@@ -49,8 +35,8 @@ void Run(const char* shedFile, const char* ragFile) {
 
   ShedParam shed;
   InitShedParam(shed);
-  const int32_t shedLines = ReadHeader(shedFile, [&](std::string_view k, int32_t n, std::span<char> rest) {
-    return ParseShedParam(shed, k, n, rest);
+  const int32_t shedLines = ReadHeader(shedFile, [&](const HeaderLine& h) {
+    return ParseShedParam(shed, h.keyword, h.keyLen, h.rest);
   });
   std::cout << shedFile << ": " << shedLines << " lines taken; " << shed.coordSys.projection.trimmed() << " "
             << shed.coordSys.ellipsoid.trimmed() << " grid " << shed.xCount << " x " << shed.yCount << " from ("
@@ -62,9 +48,9 @@ void Run(const char* shedFile, const char* ragFile) {
   InitRagParam(rag);
   RagColumnMetaData columns;
   InitRagColumnMetaData(columns);
-  const int32_t ragLines = ReadHeader(ragFile, [&](std::string_view k, int32_t n, std::span<char> rest) {
-    const int32_t r = ParseRagParam(rag, k, n, rest);
-    return r != 0 ? r : ParseRagColumnMetaData(columns, k, n, rest);
+  const int32_t ragLines = ReadHeader(ragFile, [&](const HeaderLine& h) {
+    const int32_t r = ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
+    return r != 0 ? r : ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
   });
   plat::FreeReader data;
   data.Open(ragFile, plat::OpenMode::MustExist);
