@@ -8,7 +8,7 @@
 // values: one reader passes over them with SkipNumbers, in pieces cut by the next script
 // character, the other reads them one by one into a float. Both must give the same status,
 // message and line number (or stop alike), and stand at the same place (the next text value
-// is the same).
+// is the same). Passing over is played with both scans SkipNumbers has.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -83,11 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (counts.empty()) return 0;
   const bool refuse = script.find('!') == std::string_view::npos;
 
-  const std::string passed_over = Play(text, counts, refuse, true);
   const std::string read = Play(text, counts, refuse, false);
-  if (passed_over != read) {
-    std::fprintf(stderr, "skip_numbers: passing over gave\n%s\nreading gave\n%s\n", passed_over.c_str(), read.c_str());
-    std::abort();
+  // Both scans of SkipNumbers: the wider one (where the processor has it) and the baseline.
+  for (const bool wide : {true, false}) {
+    plat::testing::UseWideScan(wide);
+    const std::string passed_over = Play(text, counts, refuse, true);
+    if (passed_over != read) {
+      std::fprintf(stderr, "skip_numbers (%s scan): passing over gave\n%s\nreading gave\n%s\n",
+                   wide ? "wide" : "baseline", passed_over.c_str(), read.c_str());
+      std::abort();
+    }
   }
   return 0;
 }

@@ -540,14 +540,19 @@ TEST(FreeReader, SkipNumbersChecksAsReadingWould) {
       {"values beyond the count", "d 1 2 3 4 5", 2},
       {"none", "d 1", 0},
   };
-  for (const auto& c : cases) {
-    for (const bool refuse : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (refuse ? ", nulls refused" : ", nulls allowed"));
-      const Outcome by_value = ReadRecord(c.text, c.count, false, refuse);
-      EXPECT_EQ(ReadRecord(c.text, c.count, true, refuse), by_value);
-      EXPECT_EQ(ReadRecord(c.text, c.count, true, refuse, 1), by_value);
+  for (const bool wide : {true, false}) {
+    plat::testing::UseWideScan(wide);
+    for (const auto& c : cases) {
+      for (const bool refuse : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + (refuse ? ", nulls refused" : ", nulls allowed") +
+                     (wide ? ", wide scan" : ", baseline scan"));
+        const Outcome by_value = ReadRecord(c.text, c.count, false, refuse);
+        EXPECT_EQ(ReadRecord(c.text, c.count, true, refuse), by_value);
+        EXPECT_EQ(ReadRecord(c.text, c.count, true, refuse, 1), by_value);
+      }
     }
   }
+  plat::testing::UseWideScan(true);
 }
 
 // Rows of many values, long enough that SkipNumbers takes them in blocks, with odd values and
@@ -565,9 +570,12 @@ TEST(FreeReader, SkipNumbersAgreesWithReadingOnRandomRows) {
   auto pick = [&](const std::vector<std::string>& from) {
     return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
   };
-  for (int row = 0; row < 3000; ++row) {
+  // Both scans, where the processor has the wider one: the rows of each are drawn anew.
+  for (int row = 0; row < 6000; ++row) {
+    const bool wide = row % 2 == 0;
+    plat::testing::UseWideScan(wide);
     // Up to some 3,000 bytes: many 64-byte blocks in a row, values and their checks across them.
-    const int values = std::uniform_int_distribution<int>(1, row % 4 == 0 ? 500 : 120)(rng);
+    const int values = std::uniform_int_distribution<int>(1, row / 2 % 4 == 0 ? 500 : 120)(rng);
     const int odd_every = std::uniform_int_distribution<int>(8, 400)(rng);
     std::string text = "1995-01-01";
     for (int i = 0; i < values; ++i) {
@@ -577,8 +585,10 @@ TEST(FreeReader, SkipNumbersAgreesWithReadingOnRandomRows) {
     }
     const int64_t count = std::uniform_int_distribution<int64_t>(1, values + 2)(rng);
     const int64_t piece = std::uniform_int_distribution<int64_t>(1, count)(rng);
-    const bool refuse = row % 3 != 0;
+    const bool refuse = row / 2 % 3 != 0;
     const Outcome by_value = ReadRecord(text, count, false, refuse);
-    ASSERT_EQ(ReadRecord(text, count, true, refuse, piece), by_value) << plat::Printable(text);
+    ASSERT_EQ(ReadRecord(text, count, true, refuse, piece), by_value)
+        << (wide ? "wide scan: " : "baseline scan: ") << plat::Printable(text);
   }
+  plat::testing::UseWideScan(true);
 }

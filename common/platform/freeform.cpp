@@ -13,6 +13,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "EF_ParseUtilities.h"
 #include "platform/native_file.h"
@@ -80,6 +83,20 @@ inline std::size_t PlainDecimalEnd(const char* s, std::size_t p, std::size_t n) 
   return q;
 }
 
+// The plain decimal at s[p] and the separator after it, as NextToken takes them: where the
+// next value starts, or p when the value there is not a plain decimal.
+inline std::size_t PastPlainDecimal(const char* s, std::size_t p, std::size_t n) {
+  const std::size_t end = PlainDecimalEnd(s, p, n);
+  if (end == p) return p;
+  p = end;
+  while (p < n && IsBlank(s[p])) ++p;
+  if (p < n && s[p] == ',') {
+    ++p;
+    while (p < n && IsBlank(s[p])) ++p;
+  }
+  return p;
+}
+
 #if defined(__SSE2__) || defined(_M_X64)
 constexpr bool kBlockScan = true;
 
@@ -92,40 +109,91 @@ inline int CountBits(uint64_t x) {
   return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
-// The bytes of a 64-byte block by kind, one bit per byte (byte i to bit i).
+// The bytes of a 64-byte block by kind, one bit per byte (byte i to bit i). Commas and signs
+// are found only in blocks that hold any (most blocks of a table do not).
 struct ByteKinds {
   uint64_t separator = 0, comma = 0, digit = 0, point = 0, sign = 0;
 };
-inline ByteKinds KindsOfBlock(const char* s) {
-  ByteKinds b;
-  const __m128i blank_c = _mm_set1_epi8(' '), tab_c = _mm_set1_epi8('\t'), comma_c = _mm_set1_epi8(',');
-  const __m128i point_c = _mm_set1_epi8('.'), plus_c = _mm_set1_epi8('+'), minus_c = _mm_set1_epi8('-');
-  const __m128i zero_c = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-  __m128i rare = _mm_setzero_si128();  // commas and signs, which most blocks of a table lack
-  for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
-    const __m128i is_comma = _mm_cmpeq_epi8(v, comma_c);
-    const __m128i is_separator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)), is_comma);
-    const __m128i from_zero = _mm_sub_epi8(v, zero_c);
-    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(from_zero, nine), from_zero);
-    const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
-    rare = _mm_or_si128(rare, _mm_or_si128(is_comma, is_sign));
-    const int at = 16 * k;
-    b.separator |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_separator))) << at;
-    b.digit |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_digit))) << at;
-    b.point |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, point_c)))) << at;
-  }
-  if (_mm_movemask_epi8(rare) != 0) {
+
+// Digits: a byte plus 0x80 - '0' lies below -118 (as a signed byte) exactly when it is one.
+constexpr char kDigitShift = static_cast<char>(0x80 - '0');
+constexpr char kPastDigits = -118;
+
+// Sixteen bytes at a time, with the baseline instructions.
+struct BaselineScan {
+  static ByteKinds Kinds(const char* s) {
+    ByteKinds b;
+    const __m128i blank_c = _mm_set1_epi8(' '), tab_c = _mm_set1_epi8('\t'), comma_c = _mm_set1_epi8(',');
+    const __m128i point_c = _mm_set1_epi8('.'), plus_c = _mm_set1_epi8('+'), minus_c = _mm_set1_epi8('-');
+    const __m128i shift = _mm_set1_epi8(kDigitShift), past = _mm_set1_epi8(kPastDigits);
+    __m128i rare = _mm_setzero_si128();
     for (int k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+      const __m128i is_comma = _mm_cmpeq_epi8(v, comma_c);
+      const __m128i is_separator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)), is_comma);
+      const __m128i is_digit = _mm_cmpgt_epi8(past, _mm_add_epi8(v, shift));
       const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
+      rare = _mm_or_si128(rare, _mm_or_si128(is_comma, is_sign));
       const int at = 16 * k;
-      b.comma |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma_c)))) << at;
-      b.sign |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_sign))) << at;
+      b.separator |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_separator))) << at;
+      b.digit |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_digit))) << at;
+      b.point |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, point_c)))) << at;
     }
+    if (_mm_movemask_epi8(rare) != 0) {
+      for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+        const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
+        const int at = 16 * k;
+        b.comma |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma_c)))) << at;
+        b.sign |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(is_sign))) << at;
+      }
+    }
+    return b;
   }
-  return b;
-}
+  static int Count(uint64_t x) { return CountBits(x); }
+};
+
+#if defined(__GNUC__) && defined(__x86_64__)
+// Thirty-two bytes at a time with AVX2, chosen at run time where the processor has it.
+#define MOLA_WIDE_SCAN 1
+#define MOLA_WIDE_TARGET __attribute__((target("avx2,popcnt")))
+struct WideScan {
+  // The high bits of the bytes of two vectors, one bit per byte.
+  MOLA_WIDE_TARGET static uint64_t mask(__m256i low, __m256i high) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(low))) |
+           static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
+  }
+  MOLA_WIDE_TARGET static ByteKinds Kinds(const char* s) {
+    // A byte is one of a set whose members differ in their low four bits when it equals the
+    // member that has its low four bits (a table lookup by them; bytes of 128 and above look
+    // up 0, which no such byte equals, and 0x80 stands where no member is).
+    constexpr char x = static_cast<char>(0x80);
+    const __m256i separators = _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, '\t', x, x, ',', x, x, x,
+                                                 ' ', x, x, x, x, x, x, x, x, '\t', x, x, ',', x, x, x);
+    const __m256i rare_set = _mm256_setr_epi8(x, x, x, x, x, x, x, x, x, x, x, '+', ',', '-', x, x,
+                                              x, x, x, x, x, x, x, x, x, x, x, '+', ',', '-', x, x);
+    const __m256i point_c = _mm256_set1_epi8('.');
+    const __m256i shift = _mm256_set1_epi8(kDigitShift), past = _mm256_set1_epi8(kPastDigits);
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32));
+    ByteKinds b;
+    b.separator = mask(_mm256_cmpeq_epi8(v0, _mm256_shuffle_epi8(separators, v0)),
+                       _mm256_cmpeq_epi8(v1, _mm256_shuffle_epi8(separators, v1)));
+    b.digit = mask(_mm256_cmpgt_epi8(past, _mm256_add_epi8(v0, shift)), _mm256_cmpgt_epi8(past, _mm256_add_epi8(v1, shift)));
+    b.point = mask(_mm256_cmpeq_epi8(v0, point_c), _mm256_cmpeq_epi8(v1, point_c));
+    const __m256i rare = _mm256_or_si256(_mm256_cmpeq_epi8(v0, _mm256_shuffle_epi8(rare_set, v0)),
+                                         _mm256_cmpeq_epi8(v1, _mm256_shuffle_epi8(rare_set, v1)));
+    if (!_mm256_testz_si256(rare, rare)) {
+      const __m256i comma_c = _mm256_set1_epi8(','), plus_c = _mm256_set1_epi8('+'), minus_c = _mm256_set1_epi8('-');
+      b.comma = mask(_mm256_cmpeq_epi8(v0, comma_c), _mm256_cmpeq_epi8(v1, comma_c));
+      b.sign = mask(_mm256_or_si256(_mm256_cmpeq_epi8(v0, plus_c), _mm256_cmpeq_epi8(v0, minus_c)),
+                    _mm256_or_si256(_mm256_cmpeq_epi8(v1, plus_c), _mm256_cmpeq_epi8(v1, minus_c)));
+    }
+    return b;
+  }
+  MOLA_WIDE_TARGET static int Count(uint64_t x) { return __builtin_popcountll(x); }
+};
+#endif
 
 // The first characters of runs of at least 31 value characters within the block.
 inline uint64_t LongRuns(uint64_t value) {
@@ -143,8 +211,9 @@ inline uint64_t LongRuns(uint64_t value) {
 // digits, points, signs, blanks, tabs and commas. Returns the bytes they take, 0 when there
 // is none or any of them is not a plain decimal of at most 30 characters (the caller then
 // takes the values one by one), and their number in `taken`.
+template <class Scan>
 inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& taken) {
-  const ByteKinds b = KindsOfBlock(s);
+  const ByteKinds b = Scan::Kinds(s);
   const uint64_t separator = b.separator, comma = b.comma, digit = b.digit, point = b.point, sign = b.sign;
   const uint64_t value = ~separator;  // characters of values
   if ((value & 1) == 0) return 0;
@@ -155,7 +224,7 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
   const uint64_t candidates = other == 0 ? starts : starts & ((uint64_t{2} << std::countr_zero(other)) - 1);
   int end = 63 - std::countl_zero(candidates);
   uint64_t before = (uint64_t{1} << end) - 1;
-  int64_t values = CountBits(starts & before);
+  int64_t values = Scan::Count(starts & before);
   if (values > most) {
     uint64_t rest = starts;
     for (int64_t i = 0; i < most; ++i) rest &= rest - 1;
@@ -180,8 +249,63 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
 }
 #else
 constexpr bool kBlockScan = false;
+struct BaselineScan {};
+template <class Scan>
 inline std::size_t PlainDecimalsOfBlock(const char*, int64_t, int64_t&) { return 0; }
 #endif
+
+// Passes over the plain decimals that follow on the line s[0, n) from s[p], which is not a
+// blank, with their separators, as NextToken would take them: at most `count` of them, which
+// is lowered by their number. Returns where the next value starts; it stops before anything
+// that is not a plain decimal.
+template <class Scan>
+inline std::size_t PassPlainDecimals(const char* s, std::size_t p, std::size_t n, int64_t& count) {
+  while (count > 0 && p < n) {
+    if (kBlockScan && count > 1 && n - p >= 64) {
+      int64_t taken = 0;
+      if (const std::size_t used = PlainDecimalsOfBlock<Scan>(s + p, count, taken)) {
+        p += used;
+        count -= taken;
+        continue;
+      }
+    }
+    const std::size_t next = PastPlainDecimal(s, p, n);
+    if (next == p) break;
+    p = next;
+    --count;
+  }
+  return p;
+}
+
+using PassFn = std::size_t (*)(const char*, std::size_t, std::size_t, int64_t&);
+
+std::size_t PassBaseline(const char* s, std::size_t p, std::size_t n, int64_t& count) {
+  return PassPlainDecimals<BaselineScan>(s, p, n, count);
+}
+
+#ifdef MOLA_WIDE_SCAN
+// Everything it calls is compiled into it, with the wider instructions.
+MOLA_WIDE_TARGET __attribute__((flatten)) std::size_t PassWide(const char* s, std::size_t p, std::size_t n,
+                                                                 int64_t& count) {
+  return PassPlainDecimals<WideScan>(s, p, n, count);
+}
+#endif
+
+PassFn ChoosePass(bool wide) {
+#ifdef MOLA_WIDE_SCAN
+  __builtin_cpu_init();  // may run before the constructors that set up the processor's features
+  if (wide && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt")) return PassWide;
+#else
+  (void)wide;
+#endif
+  return PassBaseline;
+}
+
+// The scan SkipNumbers uses, chosen once.
+PassFn& PassInUse() {
+  static PassFn pass = ChoosePass(true);
+  return pass;
+}
 
 }  // namespace
 
@@ -704,21 +828,17 @@ ReadStatus FreeReader::SkipNumbers(int64_t count) {
       while (p < n && IsBlank(s[p])) ++p;
       while (count > 0 && p < n) {
         if (kBlockScan && count > 1 && n - p >= 64) {
-          int64_t taken = 0;
-          if (const std::size_t used = PlainDecimalsOfBlock(s + p, count, taken)) {
-            p += used;
-            count -= taken;
-            continue;
-          }
+          // Many values: the block scan. It takes nothing only where the value at p is not a
+          // plain decimal.
+          const std::size_t q = PassInUse()(s, p, n, count);
+          if (q == p) break;
+          p = q;
+          continue;
         }
-        const std::size_t end = PlainDecimalEnd(s, p, n);
-        if (end == p) break;
-        p = end;
-        while (p < n && IsBlank(s[p])) ++p;
-        if (p < n && s[p] == ',') {
-          ++p;
-          while (p < n && IsBlank(s[p])) ++p;
-        }
+        // One value, or the last bytes of the line: taken here, without the call.
+        const std::size_t next = PastPlainDecimal(s, p, n);
+        if (next == p) break;
+        p = next;
         --count;
       }
       pos_ = p;
@@ -733,6 +853,11 @@ ReadStatus FreeReader::SkipNumbers(int64_t count) {
 }
 
 void FreeReader::StopOnError() const { throw error_; }
+
+bool testing::UseWideScan(bool use) {
+  PassInUse() = ChoosePass(use);
+  return PassInUse() != PassBaseline;
+}
 
 void AppendFreeItem(std::string& out, std::string_view text) {
   out.push_back(' ');
