@@ -625,26 +625,45 @@ int64_t FreeReader::CountLines() {
   record_ended_ = false;
   have_line_ = false;
   line_ = {};
+  bool open_line = false;  // the start of a line was counted and dropped, its end not yet
   for (;;) {
     const char* const base = buf_.data();
-    // The whole lines of the block, up to its last line end.
-    std::size_t last = buf_pos_ + PastLastLineEnd(base + buf_pos_, buf_end_ - buf_pos_);
-    if (last == buf_pos_ && file_eof_) last = buf_end_;  // the last line, without a line end
-    if (last > buf_pos_) {
-      const std::size_t n = last - buf_pos_;
+    if (buf_end_ > buf_pos_) {
       bool cr = false;
-      std::size_t ends = CountInUse()(base + buf_pos_, n, cr);
-      if (cr && !CarriageReturnsEndLines(base + buf_pos_, n, last == buf_end_ && file_eof_)) {
-        // ReadLine reports the line with the carriage return.
-        while (ReadLine(line)) ++lines;
-        return lines;
+      std::size_t ends = CountInUse()(base + buf_pos_, buf_end_ - buf_pos_, cr);
+      if (!cr) {
+        // The whole block is counted and dropped, the start of its last line with it: that
+        // line is counted at its end. The block is not kept for a long line.
+        lines += static_cast<int64_t>(ends);
+        line_no_ += static_cast<int64_t>(ends);
+        open_line = base[buf_end_ - 1] != '\n';
+        buf_pos_ = buf_end_;
+      } else {
+        // A carriage return: the whole lines of the block, up to its last line end, are
+        // checked as ReadLine would check them.
+        std::size_t last = buf_pos_ + PastLastLineEnd(base + buf_pos_, buf_end_ - buf_pos_);
+        if (last == buf_pos_ && file_eof_) last = buf_end_;  // the last line, without a line end
+        if (last > buf_pos_) {
+          const std::size_t n = last - buf_pos_;
+          if (!CarriageReturnsEndLines(base + buf_pos_, n, last == buf_end_ && file_eof_)) {
+            // ReadLine reports the line with the carriage return.
+            while (ReadLine(line)) ++lines;
+            return lines;
+          }
+          ends = CountInUse()(base + buf_pos_, n, cr);
+          if (base[last - 1] != '\n') ++ends;
+          lines += static_cast<int64_t>(ends);
+          line_no_ += static_cast<int64_t>(ends);
+          buf_pos_ = last;
+          open_line = false;
+        }
       }
-      if (base[last - 1] != '\n') ++ends;
-      lines += static_cast<int64_t>(ends);
-      line_no_ += static_cast<int64_t>(ends);
-      buf_pos_ = last;
     }
     if (file_eof_ && buf_pos_ == buf_end_) {
+      if (open_line) {  // the last line, without a line end
+        ++lines;
+        ++line_no_;
+      }
       cr_checked_ = true;  // every line before was taken by FetchLine, which checks it
       return lines;
     }
