@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/paths.h"
+#include "system/paths.h"
 
 namespace bench {
 
@@ -26,7 +26,7 @@ inline const std::filesystem::path& GeneratedFolder(const std::string& name,
   static const bool filled = [&] {
     std::filesystem::create_directories(folder.path);
     fill(folder.path);
-    plat::SetWorkingFolder(folder.path);
+    mola::SetWorkingFolder(folder.path);
     return true;
   }();
   (void)filled;

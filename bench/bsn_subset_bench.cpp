@@ -18,7 +18,7 @@
 
 #include "bench_folder.h"
 #include "bsn_stages.h"
-#include "platform/console.h"
+#include "text/console.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ void BM_ReadSubbasinTable(benchmark::State& state) {
   Folder();
   std::ostringstream out;
   for (auto _ : state) {
-    plat::RedirectConsole(nullptr, &out);
+    mola::RedirectConsole(nullptr, &out);
     auto run = std::make_unique<bsn::BasinRun>();
     bsn::OpenDebugLog(*run);
     bsn::ReadSubbasinTable(*run);
@@ -130,7 +130,7 @@ void BM_ReadSubbasinTable(benchmark::State& state) {
     run.reset();  // one run's tables at a time
     state.ResumeTiming();
   }
-  plat::RedirectConsole(nullptr, nullptr);
+  mola::RedirectConsole(nullptr, nullptr);
 }
 BENCHMARK(BM_ReadSubbasinTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -139,7 +139,7 @@ void BM_FirstHalf(benchmark::State& state) {
   std::ostringstream out;
   for (auto _ : state) {
     std::istringstream in("y\n");
-    plat::RedirectConsole(&in, &out);
+    mola::RedirectConsole(&in, &out);
     auto run = std::make_unique<bsn::BasinRun>();
     bsn::OpenDebugLog(*run);
     bsn::ReadSubbasinTable(*run);
@@ -152,7 +152,7 @@ void BM_FirstHalf(benchmark::State& state) {
     run.reset();  // one run's tables at a time
     state.ResumeTiming();
   }
-  plat::RedirectConsole(nullptr, nullptr);
+  mola::RedirectConsole(nullptr, nullptr);
 }
 BENCHMARK(BM_FirstHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -171,13 +171,13 @@ void BM_MarkInBasin(benchmark::State& state) {
   run.noutlets = 1;
   run.OUTLET_N(1) = rows;
   std::ostringstream out;
-  plat::RedirectConsole(nullptr, &out);
+  mola::RedirectConsole(nullptr, &out);
   for (auto _ : state) {
     for (int32_t n = 1; n <= rows; ++n) run.INBASIN(n) = false;
     bsn::MarkInBasin(run);
     out.str("");
   }
-  plat::RedirectConsole(nullptr, nullptr);
+  mola::RedirectConsole(nullptr, nullptr);
   state.counters["naa"] = run.naa;
   state.SetItemsProcessed(state.iterations() * rows);
   state.SetComplexityN(rows);

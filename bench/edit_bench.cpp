@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/edit.h"
+#include "text/edit.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void BM_EditF(benchmark::State& state) {
   line.reserve(values.size() * static_cast<std::size_t>(w));
   for (auto _ : state) {
     line.clear();
-    for (float v : values) plat::EditF(line, v, w, d);
+    for (float v : values) mola::EditF(line, v, w, d);
     benchmark::DoNotOptimize(line.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
@@ -40,7 +40,7 @@ void BM_EditI(benchmark::State& state) {
   line.reserve(1024 * 12);
   for (auto _ : state) {
     line.clear();
-    for (int32_t i = -512; i < 512; ++i) plat::EditI(line, i * 4099, 12);
+    for (int32_t i = -512; i < 512; ++i) mola::EditI(line, i * 4099, 12);
     benchmark::DoNotOptimize(line.data());
   }
   state.SetItemsProcessed(state.iterations() * 1024);
@@ -53,7 +53,7 @@ void BM_EditA(benchmark::State& state) {
   line.reserve(1024 * 16);
   for (auto _ : state) {
     line.clear();
-    for (int i = 0; i < 1024; ++i) plat::EditA(line, text, 10 + (i & 7));
+    for (int i = 0; i < 1024; ++i) mola::EditA(line, text, 10 + (i & 7));
     benchmark::DoNotOptimize(line.data());
   }
   state.SetItemsProcessed(state.iterations() * 1024);

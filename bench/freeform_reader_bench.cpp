@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "platform/freeform.h"
-#include "platform/paths.h"
+#include "system/paths.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ void BM_ReadRealTable(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const bool skip = state.range(1) != 0;
   const fs::path& file = TableFile(rows);
-  plat::SetWorkingFolder(file.parent_path());
+  mola::SetWorkingFolder(file.parent_path());
   const auto bytes = static_cast<int64_t>(fs::file_size(file));
   std::vector<float> row(kColumns);
   std::string date;
   for (auto _ : state) {
-    plat::FreeReader r;
-    if (std::optional<plat::Error> err = r.TryOpen(file.filename().string(), plat::OpenMode::MustExist)) {
+    mola::FreeReader r;
+    if (std::optional<mola::Error> err = r.TryOpen(file.filename().string(), mola::OpenMode::MustExist)) {
       state.SkipWithError(err->message().c_str());
       break;
     }
@@ -60,7 +60,7 @@ void BM_ReadRealTable(benchmark::State& state) {
       r.BeginRecord();
       r.Get(date);
       if (skip) {
-        if (r.SkipNumbers(kColumns) != plat::ReadStatus::Ok) r.StopOnError();
+        if (r.SkipNumbers(kColumns) != mola::ReadStatus::Ok) r.StopOnError();
       } else {
         for (auto& v : row) r.Get(v);
       }
@@ -77,7 +77,7 @@ void BM_ParseFloat(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     for (const char* t : texts) {
-      plat::ParseFloat(t, v);
+      mola::ParseFloat(t, v);
       benchmark::DoNotOptimize(v);
       bytes += static_cast<int64_t>(std::char_traits<char>::length(t));
     }

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "bench_folder.h"
-#include "platform/console.h"
 #include "pcp_stages.h"
+#include "text/console.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ const fs::path& Folder() { return bench::GeneratedFolder("mola-pcp-header-bench"
 void BM_ReadAndMatchHeader(benchmark::State& state) {
   Folder();
   std::ostringstream out;
-  plat::RedirectConsole(nullptr, &out);
+  mola::RedirectConsole(nullptr, &out);
   int64_t bytes = 0;
   for (auto _ : state) {
     auto run = std::make_unique<pcp::PcpRun>();
@@ -73,7 +73,7 @@ void BM_ReadAndMatchHeader(benchmark::State& state) {
     run.reset();
     state.ResumeTiming();
   }
-  plat::RedirectConsole(nullptr, nullptr);
+  mola::RedirectConsole(nullptr, nullptr);
   state.counters["header_MB"] = static_cast<double>(bytes) / 1e6;
   state.counters["columns"] = kColumns;
 }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "EF_HeaderValues.h"
-#include "platform/error.h"
+#include "base/error.h"
+
+namespace mola {
 
 using namespace ef_detail;
 
@@ -172,20 +174,20 @@ constexpr EventKey kEventKeys[] = {
 static_assert(std::size(kEventKeys) == 117);
 
 [[noreturn]] void StopUnknownKeyword(std::string_view keyword, int32_t keyLen) {
-  plat::Stop({"",
-              std::string(SignificantPart(keyword, keyLen)),
-              "This key word is not recognized",
-              "Please update this program",
-              "to the latest version",
-              "",
-              "If this exec is an older version & you would",
-              "like to use it on a newer event file that has",
-              "keywords that have been added since this exec",
-              "was built, please edit the event files to",
-              "delete these unrecognized lines",
-              "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!",
-              ""},
-             "Program aborted in EF_module @ 2763");
+  Stop({"",
+        std::string(SignificantPart(keyword, keyLen)),
+        "This key word is not recognized",
+        "Please update this program",
+        "to the latest version",
+        "",
+        "If this exec is an older version & you would",
+        "like to use it on a newer event file that has",
+        "keywords that have been added since this exec",
+        "was built, please edit the event files to",
+        "delete these unrecognized lines",
+        "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!",
+        ""},
+       "Program aborted in EF_module @ 2763");
 }
 
 }  // namespace
@@ -213,3 +215,5 @@ int32_t ParseEventParam(EventParam& header, std::string_view keyword, int32_t ke
   }
   StopUnknownKeyword(keyword, keyLen);
 }
+
+}  // namespace mola

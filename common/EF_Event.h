@@ -6,6 +6,8 @@
 
 #include "EF_Records.h"
 
+namespace mola {
+
 // Stores the value of one event-file keyword line (keyword as the host split it off; only
 // characters 1 to keyLen count) into the record. Answers 1 when stored (":griddedwind" and
 // ":pointwind" are accepted but not stored), -1 when no value word follows the keyword or
@@ -14,3 +16,5 @@
 // keyword that the event file does not know ends the run ("Program aborted in EF_module
 // @ 2763"); so does a value that does not convert.
 int32_t ParseEventParam(EventParam& header, std::string_view keyword, int32_t keyLen, std::string_view line);
+
+}  // namespace mola

@@ -1,7 +1,9 @@
 #include "EF_HeaderLines.h"
 
-#include "EF_ParseUtilities.h"
 #include "EF_Source.h"
+#include "base/EF_ParseUtilities.h"
+
+namespace mola {
 
 HeaderLine HeaderLineText::Split(std::string_view line, bool lower) {
   keyword_.assign(line.size(), ' ');
@@ -11,7 +13,7 @@ HeaderLine HeaderLineText::Split(std::string_view line, bool lower) {
   return HeaderLine{keyword_, static_cast<int32_t>(TrimRight(keyword_).size()), std::span<char>(rest_)};
 }
 
-HeaderEnd ReadHeaderLines(plat::FreeReader& in, const std::function<void(const HeaderLine&)>& on_keyword,
+HeaderEnd ReadHeaderLines(FreeReader& in, const std::function<void(const HeaderLine&)>& on_keyword,
                           std::ostream* error_log) {
   const EnSimSource source(in, error_log);
   std::string line;
@@ -29,3 +31,5 @@ HeaderEnd ReadHeaderLines(plat::FreeReader& in, const std::function<void(const H
   }
   return HeaderEnd::EndOfInput;
 }
+
+}  // namespace mola

@@ -1,5 +1,5 @@
 // The header loop of the EnSim readers: keyword lines of a header, read from a
-// plat::FreeReader up to ":EndHeader", each prepared as the parse operations want it (tabs to
+// FreeReader up to ":EndHeader", each prepared as the parse operations want it (tabs to
 // blanks, split into keyword and rest, each as wide as the line, keyword lowered) and handed
 // to the host, with the reader's file and line in effect for the parse operations' errors: a
 // value that does not convert is reported in that file and at that line.
@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/freeform.h"
+#include "text/freeform.h"
+
+namespace mola {
 
 // One keyword line: the lowered keyword (as wide as the line), its significant length (the
 // keyword without trailing blanks), and the rest of the line after the keyword, which the
@@ -47,5 +49,7 @@ enum class HeaderEnd {
 // reads, a value that does not convert is reported in the reader's file and at its line, and
 // the lines of an invalid time stamp go first to `error_log` when one is given (a stream the
 // host keeps open).
-HeaderEnd ReadHeaderLines(plat::FreeReader& in, const std::function<void(const HeaderLine&)>& on_keyword,
+HeaderEnd ReadHeaderLines(FreeReader& in, const std::function<void(const HeaderLine&)>& on_keyword,
                           std::ostream* error_log = nullptr);
+
+}  // namespace mola

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "EF_Source.h"
-#include "platform/console.h"
-#include "platform/error.h"
+#include "base/error.h"
+#include "text/console.h"
+
+namespace mola {
 
 namespace ef_detail {
 
@@ -43,8 +45,8 @@ int32_t ParseFileType(EnSimParam& header, std::span<char> line, std::string_view
   if (!FirstWord(View(line), type, &rest)) return -1;
   header.fileType = type.trimmed();
   if (type.trimmed() != fileType) {
-    plat::Say("ERROR in file: ");
-    plat::Say(std::string(expected) + " Found: " + std::string(type.trimmed()));
+    Say("ERROR in file: ");
+    Say(std::string(expected) + " Found: " + std::string(type.trimmed()));
     return -1;
   }
   ReplaceLine(line, rest);
@@ -56,7 +58,7 @@ int32_t ParseFileType(EnSimParam& header, std::span<char> line, std::string_view
   } else if (format == "binary") {
     header.fileFormat = 1;
   } else {
-    plat::Say(" Stopped: invalid file format");
+    Say(" Stopped: invalid file format");
     return -1;
   }
   return 1;
@@ -68,12 +70,12 @@ int32_t ParseAttributeName(EnSimParam& header, std::span<char> line) {
   std::string rest;
   if (!FirstWord(View(line), number, &rest)) return -1;
   if (!IsNumber(number.view())) {
-    plat::Say("Read '" + std::string(number.trimmed()) + "' but expected a number");
+    Say("Read '" + std::string(number.trimmed()) + "' but expected a number");
     return -1;
   }
   if (header.attCount >= kMaxAttributes) {
-    plat::Say("Attribute " + std::string(number.trimmed()) + " not added: the list holds " +
-              std::to_string(kMaxAttributes) + " attributes");
+    Say("Attribute " + std::string(number.trimmed()) + " not added: the list holds " + std::to_string(kMaxAttributes) +
+        " attributes");
     return -1;
   }
   ++header.attCount;
@@ -124,15 +126,14 @@ ValueReader::ValueReader(std::string_view text, std::string what) : what_(std::m
 }
 
 void ValueReader::Read(FieldRef field) {
-  const plat::ReadStatus s = reader_.Next(field);
-  if (s == plat::ReadStatus::Ok) return;
+  const ReadStatus s = reader_.Next(field);
+  if (s == ReadStatus::Ok) return;
   // The reader names no file: the value is placed where the host read it.
   const EnSimSource* source = EnSimSource::Current();
-  plat::Error e(plat::Fault::Read, source ? source->file_name() : std::string(),
-                source ? source->line_number() : 0,
-                s == plat::ReadStatus::End ? "the line holds fewer values than words" : reader_.error().expected);
+  Error e(Fault::Read, source ? source->file_name() : std::string(), source ? source->line_number() : 0,
+          s == ReadStatus::End ? "the line holds fewer values than words" : reader_.error().expected);
   e.At(what_);
-  if (s != plat::ReadStatus::End && reader_.error().text) e.Found(*reader_.error().text);
+  if (s != ReadStatus::End && reader_.error().text) e.Found(*reader_.error().text);
   throw e;
 }
 
@@ -166,3 +167,5 @@ int32_t ParseCoordSysPart(CoordSysParam& coordSys, std::string_view keyword, int
 }
 
 }  // namespace ef_detail
+
+}  // namespace mola

@@ -11,9 +11,11 @@
 #include <type_traits>
 #include <variant>
 
-#include "EF_ParseUtilities.h"
 #include "EF_Records.h"
-#include "platform/freeform.h"
+#include "base/EF_ParseUtilities.h"
+#include "text/freeform.h"
+
+namespace mola {
 
 namespace ef_detail {
 
@@ -40,8 +42,8 @@ bool FirstWord(std::string_view line, Word& word, std::string* rest = nullptr);
 void ReplaceLine(std::span<char> line, std::string_view rest);
 
 // One field that a keyword fills.
-using plat::FieldRef;
-using plat::Ref;
+using mola::FieldRef;
+using mola::Ref;
 
 template <class>
 struct MemberOf;
@@ -66,7 +68,7 @@ class ValueReader {
   void Read(FieldRef field);
 
  private:
-  plat::FreeReader reader_;
+  FreeReader reader_;
   std::string what_;
 };
 
@@ -103,3 +105,5 @@ int32_t ParseCoordSysPart(CoordSysParam& coordSys, std::string_view keyword, int
                           std::span<char> line);
 
 }  // namespace ef_detail
+
+}  // namespace mola

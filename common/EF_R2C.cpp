@@ -5,8 +5,10 @@
 
 #include "EF_HeaderValues.h"
 #include "EF_Source.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
+#include "base/error.h"
+#include "text/freeform.h"
+
+namespace mola {
 
 using namespace ef_detail;
 
@@ -50,21 +52,21 @@ constexpr ValueKey<R2CParam> kR2CKeys[] = {
 // (EnSimSource) and with the stop to the console; `code` names the field in the stop text.
 [[noreturn]] void StopInvalidStamp(const TimeStamp& stamp, int code) {
   const std::string invalid = "Invalid time stamp in an r2c file";
-  const std::string last_valid = plat::FreeLine("Last valid:", stamp.year, stamp.month, stamp.day).substr(1);
+  const std::string last_valid = FreeLine("Last valid:", stamp.year, stamp.month, stamp.day).substr(1);
   const std::string text = "Program aborted in EF_module @ " + std::to_string(code);
   const EnSimSource* source = EnSimSource::Current();
   if (std::ostream* log = source ? source->error_log() : nullptr) {
-    *log << plat::FreeLine(invalid) << '\n' << plat::FreeLine(last_valid) << '\n' << plat::FreeLine(text) << '\n';
+    *log << FreeLine(invalid) << '\n' << FreeLine(last_valid) << '\n' << FreeLine(text) << '\n';
     log->flush();
   }
-  plat::Stop({invalid, last_valid}, text);
+  Stop({invalid, last_valid}, text);
 }
 
 void ReadStampPart(std::string_view text, int32_t& field, const TimeStamp& stamp, int code) {
-  plat::FreeReader reader;
+  FreeReader reader;
   reader.AttachText(text, "");
   reader.BeginRecord();
-  if (reader.Next(field) != plat::ReadStatus::Ok) StopInvalidStamp(stamp, code);
+  if (reader.Next(field) != ReadStatus::Ok) StopInvalidStamp(stamp, code);
 }
 
 }  // namespace
@@ -167,17 +169,16 @@ int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text) {
 }
 
 void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::istream& unit) {
-  plat::FreeReader reader;
+  FreeReader reader;
   reader.Attach(unit, "r2c attribute data");
   LoadAttributeData(header, xCount, yCount, reader);
 }
 
-void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat::FreeReader& reader) {
+void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, FreeReader& reader) {
   const int64_t cells = static_cast<int64_t>(xCount) * yCount;
   if (cells > INT32_MAX)
-    throw plat::Error(plat::Fault::Limit, reader.name(), reader.line_number(),
-                      "an r2c grid of " + std::to_string(xCount) + " by " + std::to_string(yCount) +
-                          " cells is too large");
+    throw Error(Fault::Limit, reader.name(), reader.line_number(),
+                "an r2c grid of " + std::to_string(xCount) + " by " + std::to_string(yCount) + " cells is too large");
   // Blocks are preceded by a comment line when the first data line is one.
   std::string_view first;
   const bool commented = header.attCount > 0 && reader.PeekLine(first) && first.starts_with('#');
@@ -185,7 +186,7 @@ void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat:
   // keep their entries unset without being walked one by one.
   bool ended = false;
   for (int32_t a = 1; a <= header.attCount; ++a) {
-    plat::Array1<float>& val = header.attList(a).val;
+    Array1<float>& val = header.attList(a).val;
     val.assign(cells > 0 ? static_cast<int32_t>(cells) : 0);
     if (ended) continue;
     if (commented) {
@@ -195,12 +196,14 @@ void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat:
     for (int32_t j = 1; j <= yCount && !ended; ++j) {
       reader.BeginRecord();
       for (int32_t k = 1; k <= xCount; ++k) {
-        const plat::ReadStatus s = reader.Next(val((j - 1) * xCount + k));
-        if (s == plat::ReadStatus::End) ended = true;
-        if (s != plat::ReadStatus::Ok) break;
+        const ReadStatus s = reader.Next(val((j - 1) * xCount + k));
+        if (s == ReadStatus::End) ended = true;
+        if (s != ReadStatus::Ok) break;
       }
     }
   }
 }
 
 bool IsFileTypeR2C(std::string_view fileName) { return FileNameEndsIn(fileName, "r2c"); }
+
+}  // namespace mola

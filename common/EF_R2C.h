@@ -18,7 +18,9 @@
 #include <string_view>
 
 #include "EF_Records.h"
-#include "platform/freeform.h"
+#include "text/freeform.h"
+
+namespace mola {
 
 // The shed keywords, then ParseR2CParam.
 int32_t ParseShedParam(ShedParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
@@ -52,7 +54,9 @@ int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text);
 // rest of its entries at 0 and reading goes on with the next line. The stream is left after
 // the last line read.
 void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, std::istream& unit);
-void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, plat::FreeReader& reader);
+void LoadAttributeData(EnSimParam& header, int32_t xCount, int32_t yCount, FreeReader& reader);
 
 // True when the name (cut to 256 characters), lowered and without trailing blanks, ends in "r2c".
 bool IsFileTypeR2C(std::string_view fileName);
+
+}  // namespace mola

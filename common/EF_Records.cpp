@@ -1,5 +1,7 @@
 #include "EF_Records.h"
 
+namespace mola {
+
 namespace {
 
 // Gives the fields `Fields` of a record the values that a freshly declared record of type R
@@ -101,3 +103,5 @@ bool IsLatLong(std::string_view projection) {
 }
 
 int32_t TimeSpanHours(const TimeStamp&, const TimeStamp&) { return 0; }
+
+}  // namespace mola

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "EF_ParseUtilities.h"
-#include "platform/onebased.h"
+#include "base/EF_ParseUtilities.h"
+#include "base/onebased.h"
+
+namespace mola {
 
 // Number of entries of EnSimParam::attList.
 inline constexpr int32_t kMaxAttributes = 1000;
@@ -24,12 +26,12 @@ struct Attribute {
   FixedText<64> name{"Unknown"};
   FixedText<16> units{"Unknown"};
   int32_t number = 0;
-  plat::Array1<float> val;  // one value per cell, sized by LoadAttributeData
+  Array1<float> val;  // one value per cell, sized by LoadAttributeData
 };
 
 // The part common to every EnSim header.
 struct EnSimParam {
-  plat::Array1<Attribute> attList{kMaxAttributes};
+  Array1<Attribute> attList{kMaxAttributes};
   int32_t attCount = 0;    // entries of attList in use
   int32_t fileFormat = 0;  // 0 ASCII, 1 binary (no default)
   FixedText<8> fileType{"Unknown"};
@@ -127,7 +129,7 @@ struct EventParam {
       initflg, grdflg, ntrlflg, nudgeflg, resetflg, flowresetflg, lakeflg, iceflg, icerivflg,
       icelakeflg, divertflg, pafflg, fliflg, tb0flg, xmlflg, nbsflg, fewsflg, netcdfoutflg,
       writestr;
-  plat::Array1<FixedText<60>> fileNames{kEventFileNames};
+  Array1<FixedText<60>> fileNames{kEventFileNames};
 };
 
 struct TB0Param : EnSimParam {
@@ -153,32 +155,32 @@ struct ResvInParam : TB0Param {};
 // Column descriptions of a tb0 file: one entry per column.
 struct TB0ColumnMetaData {
   int32_t colCount = 0;  // columns named by the latest column line read
-  plat::Array1<FixedText<64>> colName;
-  plat::Array1<FixedText<16>> colUnits;
-  plat::Array1<FixedText<8>> colType;
-  plat::Array1<float> colLocX;
-  plat::Array1<float> colLocY;
-  plat::Array1<float> colLocX1;
-  plat::Array1<float> colLocY1;
-  plat::Array1<float> elevation;
+  Array1<FixedText<64>> colName;
+  Array1<FixedText<16>> colUnits;
+  Array1<FixedText<8>> colType;
+  Array1<float> colLocX;
+  Array1<float> colLocY;
+  Array1<float> colLocX1;
+  Array1<float> colLocY1;
+  Array1<float> elevation;
 };
 
 struct FlowColumnMetaData : TB0ColumnMetaData {
-  plat::Array1<float> colCoeff1, colCoeff2, colCoeff3, colCoeff4;
-  plat::Array1<float> colValue1;
+  Array1<float> colCoeff1, colCoeff2, colCoeff3, colCoeff4;
+  Array1<float> colValue1;
 };
 
 struct DivColumnMetaData : TB0ColumnMetaData {
-  plat::Array1<float> colValue1;
+  Array1<float> colValue1;
 };
 
 struct ResvInColumnMetaData : TB0ColumnMetaData {
-  plat::Array1<float> colValue1;
+  Array1<float> colValue1;
 };
 
 struct ResvColumnMetaData : TB0ColumnMetaData {
-  plat::Array1<double> colCoeff1, colCoeff2, colCoeff3, colCoeff4, colCoeff5;
-  plat::Array1<float> colCoeff6, colCoeff7;
+  Array1<double> colCoeff1, colCoeff2, colCoeff3, colCoeff4, colCoeff5;
+  Array1<float> colCoeff6, colCoeff7;
 };
 
 struct RagColumnMetaData : TB0ColumnMetaData {};
@@ -221,3 +223,5 @@ void InitCourseColumnMetaData(CourseColumnMetaData& header);
 bool IsLatLong(std::string_view projection);
 // Reserved: always 0.
 int32_t TimeSpanHours(const TimeStamp& from, const TimeStamp& to);
+
+}  // namespace mola

@@ -1,10 +1,12 @@
 #include "EF_Source.h"
 
+namespace mola {
+
 namespace {
 thread_local const EnSimSource* g_current = nullptr;
 }  // namespace
 
-EnSimSource::EnSimSource(const plat::FreeReader& reader, std::ostream* log)
+EnSimSource::EnSimSource(const FreeReader& reader, std::ostream* log)
     : reader_(&reader), error_log_(log), previous_(g_current) {
   g_current = this;
 }
@@ -21,3 +23,5 @@ std::string EnSimSource::file_name() const { return reader_ ? reader_->name() : 
 int64_t EnSimSource::line_number() const { return reader_ ? reader_->line_number() : *line_; }
 
 const EnSimSource* EnSimSource::Current() { return g_current; }
+
+}  // namespace mola

@@ -12,12 +12,14 @@
 #include <ostream>
 #include <string>
 
-#include "platform/freeform.h"
+#include "text/freeform.h"
+
+namespace mola {
 
 class EnSimSource {
  public:
   // The host's reader: its name and the number of the last line it read.
-  explicit EnSimSource(const plat::FreeReader& reader, std::ostream* log = nullptr);
+  explicit EnSimSource(const FreeReader& reader, std::ostream* log = nullptr);
   // A file name, and a line number that the host keeps current while it reads.
   EnSimSource(std::string file, const int64_t& line, std::ostream* log = nullptr);
   ~EnSimSource();
@@ -32,9 +34,11 @@ class EnSimSource {
   static const EnSimSource* Current();
 
  private:
-  const plat::FreeReader* reader_ = nullptr;
+  const FreeReader* reader_ = nullptr;
   std::string file_name_;
   const int64_t* line_ = nullptr;
   std::ostream* error_log_ = nullptr;
   const EnSimSource* previous_ = nullptr;
 };
+
+}  // namespace mola

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+namespace mola {
+
 // The columns, in the order of the line.
 enum class SubbasinField { Subid, Maindown, Area, Long, Lat, LakeDataId, IlRegion, OlRegion, Elv, Slope, LakeDepth, RivLen };
 
@@ -47,3 +49,5 @@ static_assert([] {
     if (SubbasinItemOf(kSubbasinListColumns[i].field) != i) return false;
   return true;
 }(), "kSubbasinListColumns lists the fields in the order of SubbasinField");
+
+}  // namespace mola

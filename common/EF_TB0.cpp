@@ -6,6 +6,8 @@
 
 #include "EF_HeaderValues.h"
 
+namespace mola {
+
 using namespace ef_detail;
 
 namespace {
@@ -173,7 +175,7 @@ int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keywo
   return ParseColumnKeys<TB0ColumnMetaData>(kTB0Columns, header, keyword, keyLen, line);
 }
 
-void GoToStartOfData(plat::FreeReader& unit) {
+void GoToStartOfData(FreeReader& unit) {
   std::string current = "#";
   bool end_of_header = false;
   for (;;) {
@@ -194,12 +196,12 @@ void GoToStartOfData(plat::FreeReader& unit) {
 }
 
 void GoToStartOfData(std::istream& unit) {
-  plat::FreeReader reader;
+  FreeReader reader;
   reader.Attach(unit, "tb0 file");
   GoToStartOfData(reader);
 }
 
-int32_t CountDataLinesAfterHeader(plat::FreeReader& unit) {
+int32_t CountDataLinesAfterHeader(FreeReader& unit) {
   int32_t count = 0;
   GoToStartOfData(unit);
   std::string_view read;
@@ -213,7 +215,7 @@ int32_t CountDataLinesAfterHeader(plat::FreeReader& unit) {
 }
 
 int32_t CountDataLinesAfterHeader(std::istream& unit) {
-  plat::FreeReader reader;
+  FreeReader reader;
   reader.Attach(unit, "tb0 file");
   return CountDataLinesAfterHeader(reader);
 }
@@ -225,3 +227,5 @@ bool GetBoolean(std::string_view text) {
   ToLowerCase(word.span());
   return word.c[0] == 'y' || word.c[0] == 't';
 }
+
+}  // namespace mola

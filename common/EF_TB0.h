@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "EF_Records.h"
-#include "platform/freeform.h"
+#include "text/freeform.h"
+
+namespace mola {
 
 // ":deltat", ":unitconversion", ":name" (the table's own name), then ParseEnSimParamTB0 and,
 // when that answers 0, ParseCoordSysParamTB0.
@@ -74,14 +76,16 @@ inline constexpr TB0Operation<LvlColumnMetaData> ParseLvlColumnMetaData =
 // Reads lines until the one whose keyword is ":EndHeader" (any case) has been read. In a
 // file without one, stops after the first line that is neither blank, nor a comment, nor a
 // keyword line (that line is then read), or at the end of the input. Reads forward only.
-void GoToStartOfData(plat::FreeReader& unit);
+void GoToStartOfData(FreeReader& unit);
 void GoToStartOfData(std::istream& unit);
 // Skips the header from where the input stands (the start of the file) and counts the data
 // lines after it that are neither blank nor comments. Leaves the input at its end.
-int32_t CountDataLinesAfterHeader(plat::FreeReader& unit);
+int32_t CountDataLinesAfterHeader(FreeReader& unit);
 int32_t CountDataLinesAfterHeader(std::istream& unit);
 
 // True when the name (cut to 256 characters), lowered and without trailing blanks, ends in "tb0".
 bool IsFileTypeTB0(std::string_view fileName);
 // True when the first character of the text, lowered, is "y" or "t".
 bool GetBoolean(std::string_view text);
+
+}  // namespace mola

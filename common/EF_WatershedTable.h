@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace mola {
+
 // The columns, in the order of the row.
 enum class WatershedField { N, Next, Row, Col, Da, Bankfull, ChaSlope, Elv, ChLength, Iak, IntSlope, Chnl, Reach, Gap, GridArea };
 
@@ -73,3 +75,5 @@ static_assert([] {
     if (static_cast<std::size_t>(kWatershedColumns[i].field) != i) return false;
   return true;
 }(), "kWatershedColumns lists the fields in the order of WatershedField");
+
+}  // namespace mola

@@ -5,21 +5,21 @@
 #include <string>
 
 #include "EF_Module.h"
+#include "base/error.h"
 #include "fuzz_support.h"
-#include "platform/console.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  plat::FreeReader reader;
+  mola::FreeReader reader;
   reader.AttachText(fz::AsText(data, size), "fuzz.evt");
-  EventParam event;
+  mola::EventParam event;
   fz::RunConverter("", [&] {
     // Lines that are not keyword lines are passed over, up to the end or an :EndHeader line.
-    auto offer = [&](const HeaderLine& h) {
-      ParseEventParam(event, h.keyword, h.keyLen, std::string_view(h.rest.data(), h.rest.size()));
+    auto offer = [&](const mola::HeaderLine& h) {
+      mola::ParseEventParam(event, h.keyword, h.keyLen, std::string_view(h.rest.data(), h.rest.size()));
     };
-    while (ReadHeaderLines(reader, offer) == HeaderEnd::NotKeyword) {
+    while (mola::ReadHeaderLines(reader, offer) == mola::HeaderEnd::NotKeyword) {
     }
   });
   return 0;

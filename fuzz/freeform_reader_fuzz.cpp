@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/freeform.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void Fail(const char* what, const std::string& detail = {}) {
   std::abort();
 }
 
-void Append(std::string& trace, plat::ReadStatus s) { trace += std::to_string(plat::IoStatusNumber(s)); }
+void Append(std::string& trace, mola::ReadStatus s) { trace += std::to_string(mola::IoStatusNumber(s)); }
 
 std::string Bits(float v) {
   uint32_t u;
@@ -51,7 +51,7 @@ std::string Shown(std::string_view v) {
          std::string(v.substr(0, 24));
 }
 
-void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace) {
+void PlayScript(mola::FreeReader& r, std::string_view script, std::string& trace) {
   int64_t last_line = r.line_number();
   bool peeked = false;
   std::string peeked_line;
@@ -61,7 +61,7 @@ void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace
     bool progress = false;
     for (char op : script) {
       if (++ops > kMaxOps) break;
-      plat::ReadStatus s = plat::ReadStatus::Ok;
+      mola::ReadStatus s = mola::ReadStatus::Ok;
       const bool was_peeked = peeked;
       peeked = false;
       switch (op) {
@@ -141,8 +141,8 @@ void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace
           peeked = was_peeked;
           continue;
       }
-      if (s == plat::ReadStatus::Ok && op != 'l' && op != 'p' && op != 'b' && op != 'w') progress = true;
-      if (s != plat::ReadStatus::Ok && r.error().message().empty()) Fail("a failed read left no message");
+      if (s == mola::ReadStatus::Ok && op != 'l' && op != 'p' && op != 'b' && op != 'w') progress = true;
+      if (s != mola::ReadStatus::Ok && r.error().message().empty()) Fail("a failed read left no message");
       if (r.line_number() < last_line) Fail("the line number went back");
       last_line = r.line_number();
       Append(trace, s);
@@ -154,11 +154,11 @@ void PlayScript(plat::FreeReader& r, std::string_view script, std::string& trace
 
 // Runs the script on the reader and returns a trace of everything it saw. A line that the
 // reader refuses (a carriage return inside it) ends the script, as it ends a run.
-std::string Play(plat::FreeReader& r, std::string_view script) {
+std::string Play(mola::FreeReader& r, std::string_view script) {
   std::string trace;
   try {
     PlayScript(r, script, trace);
-  } catch (const plat::Error& e) {
+  } catch (const mola::Error& e) {
     trace += "stopped at line " + std::to_string(e.line) + ": " + e.expected + "\n";
   }
   return trace;
@@ -170,15 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view script, text;
   if (!fz::SplitScript(fz::AsText(data, size), script, text)) return 0;
 
-  plat::FreeReader from_text;
+  mola::FreeReader from_text;
   from_text.AttachText(text, "text");
   const std::string text_trace = Play(from_text, script);
 
   fz::ResetWorkFolder({});
   fz::WriteWorkFile("input.txt", text);
   // One file reader for the process, which checks that a reopened reader starts afresh.
-  static plat::FreeReader from_file;
-  if (std::optional<plat::Error> error = from_file.TryOpen("input.txt", plat::OpenMode::MustExist))
+  static mola::FreeReader from_file;
+  if (std::optional<mola::Error> error = from_file.TryOpen("input.txt", mola::OpenMode::MustExist))
     Fail("cannot open the input file", error->message());
   const std::string file_trace = Play(from_file, script);
   from_file.Close();  // Windows keeps an open file from being removed with the folder

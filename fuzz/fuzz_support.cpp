@@ -8,9 +8,9 @@
 #include <random>
 #include <sstream>
 
-#include "platform/console.h"
-#include "platform/paths.h"
-#include "platform/error.h"
+#include "base/error.h"
+#include "system/paths.h"
+#include "text/console.h"
 
 namespace fz {
 
@@ -35,7 +35,7 @@ const fs::path& WorkFolder() {
     fs::remove_all(g_folder, ec);
     fs::create_directories(g_folder);
     std::atexit(RemoveWorkFolder);
-    plat::SetWorkingFolder(g_folder);
+    mola::SetWorkingFolder(g_folder);
   }
   return g_folder;
 }
@@ -44,7 +44,7 @@ void ResetWorkFolder(std::initializer_list<const char*> subfolders) {
   const fs::path& root = WorkFolder();
   for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
   for (const char* sub : subfolders) fs::create_directories(root / sub);
-  plat::ForgetFolderListings();  // the folders changed behind the resolver's back
+  mola::ForgetFolderListings();  // the folders changed behind the resolver's back
 }
 
 void WriteWorkFile(std::string_view rel, std::string_view content) {
@@ -54,7 +54,7 @@ void WriteWorkFile(std::string_view rel, std::string_view content) {
     std::fprintf(stderr, "fuzz harness: cannot write %.*s\n", static_cast<int>(rel.size()), rel.data());
     std::abort();
   }
-  plat::ForgetFolderListings();
+  mola::ForgetFolderListings();
 }
 
 std::string ReadFileOrDie(const fs::path& p) {
@@ -90,11 +90,11 @@ std::string TakeAnswers(std::string_view& input, std::string_view fallback) {
 void RunConverter(const std::string& answers, const std::function<void()>& body) {
   std::istringstream in(answers);
   std::ostringstream out;
-  plat::RedirectConsole(&in, &out);
+  mola::RedirectConsole(&in, &out);
   try {
     body();
-  } catch (const plat::StopRequest&) {
-  } catch (const plat::Error&) {
+  } catch (const mola::StopRequest&) {
+  } catch (const mola::Error&) {
   } catch (const std::bad_alloc&) {
   } catch (const std::exception& e) {
     // MOLA_FUZZ_STRICT=1 reports failures that reach the user only as "unexpected failure".
@@ -104,7 +104,7 @@ void RunConverter(const std::string& answers, const std::function<void()>& body)
       std::abort();
     }
   }
-  plat::RedirectConsole(nullptr, nullptr);
+  mola::RedirectConsole(nullptr, nullptr);
 }
 
 }  // namespace fz

@@ -44,7 +44,7 @@ std::string ReadFileOrDie(const std::filesystem::path& p);
 std::string TakeAnswers(std::string_view& input, std::string_view fallback);
 
 // Runs `body` with the console reading `answers` and writing to a discarded buffer.
-// A plat::StopRequest or a std::exception ends it as the program's main would: an orderly
+// A mola::StopRequest or a std::exception ends it as the program's main would: an orderly
 // stop is the expected outcome of most inputs.
 void RunConverter(const std::string& answers, const std::function<void()>& body);
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "EF_Module.h"
+#include "base/error.h"
 #include "fuzz_support.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -20,12 +20,12 @@ using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
 
 // Offers the line to one parse operation on its own copy of the rest.
 template <class R>
-void Offer(ParseFn<R> parse, R& header, const HeaderLine& h) {
+void Offer(ParseFn<R> parse, R& header, const mola::HeaderLine& h) {
   std::string rest(h.rest.data(), h.rest.size());
   try {
     parse(header, h.keyword, h.keyLen, std::span<char>(rest));
-  } catch (const plat::StopRequest&) {
-  } catch (const plat::Error&) {
+  } catch (const mola::StopRequest&) {
+  } catch (const mola::Error&) {
   }
 }
 
@@ -33,30 +33,30 @@ void Offer(ParseFn<R> parse, R& header, const HeaderLine& h) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream log;
-  plat::FreeReader reader;
+  mola::FreeReader reader;
   reader.AttachText(fz::AsText(data, size), "fuzz.r2c");
   // Messages of the readers go to the discarded console.
   fz::RunConverter("", [&] {
-    ShedParam shed;
-    RainParam rain;
-    TempParam temp;
-    GSMParam gsm;
-    SWEParam swe;
-    FrameRecord frame;
+    mola::ShedParam shed;
+    mola::RainParam rain;
+    mola::TempParam temp;
+    mola::GSMParam gsm;
+    mola::SWEParam swe;
+    mola::FrameRecord frame;
 
-    const HeaderEnd end = ReadHeaderLines(
+    const mola::HeaderEnd end = mola::ReadHeaderLines(
         reader,
-        [&](const HeaderLine& h) {
-          Offer<ShedParam>(ParseShedParam, shed, h);
-          Offer<RainParam>(ParseRainParam, rain, h);
-          Offer<TempParam>(ParseTempParam, temp, h);
-          Offer<GSMParam>(ParseGSMParam, gsm, h);
-          Offer<SWEParam>(ParseSWEParam, swe, h);
-          Offer<FrameRecord>(ParseFrameLine, frame, h);
+        [&](const mola::HeaderLine& h) {
+          Offer<mola::ShedParam>(mola::ParseShedParam, shed, h);
+          Offer<mola::RainParam>(mola::ParseRainParam, rain, h);
+          Offer<mola::TempParam>(mola::ParseTempParam, temp, h);
+          Offer<mola::GSMParam>(mola::ParseGSMParam, gsm, h);
+          Offer<mola::SWEParam>(mola::ParseSWEParam, swe, h);
+          Offer<mola::FrameRecord>(mola::ParseFrameLine, frame, h);
         },
         &log);
     // The data blocks begin at the line that ended a header without :EndHeader.
-    if (end == HeaderEnd::NotKeyword) {
+    if (end == mola::HeaderEnd::NotKeyword) {
       const int64_t data_line = reader.line_number();
       reader.Rewind();
       for (std::string_view raw; reader.line_number() < data_line - 1 && reader.ReadLine(raw);) {
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     try {
-      LoadAttributeData(shed, shed.xCount, shed.yCount, reader);
-    } catch (const plat::StopRequest&) {
-    } catch (const plat::Error&) {
+      mola::LoadAttributeData(shed, shed.xCount, shed.yCount, reader);
+    } catch (const mola::StopRequest&) {
+    } catch (const mola::Error&) {
     }
   });
   return 0;

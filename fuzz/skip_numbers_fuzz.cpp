@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "platform/freeform.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ int64_t CountOf(char c) {
   return 0;
 }
 
-std::string Outcome(plat::FreeReader& r, plat::ReadStatus s) {
-  std::string o = std::to_string(plat::IoStatusNumber(s)) + "@" + std::to_string(r.line_number());
-  if (s != plat::ReadStatus::Ok) o += " " + r.error().message();
+std::string Outcome(mola::FreeReader& r, mola::ReadStatus s) {
+  std::string o = std::to_string(mola::IoStatusNumber(s)) + "@" + std::to_string(r.line_number());
+  if (s != mola::ReadStatus::Ok) o += " " + r.error().message();
   return o + "\n";
 }
 
@@ -38,7 +38,7 @@ std::string Outcome(plat::FreeReader& r, plat::ReadStatus s) {
 // them, and returns what every read gave. A stop the reader throws (a CR inside a line) ends
 // the trace with its message.
 std::string Play(std::string_view text, std::string_view counts, bool refuse, bool skip) {
-  plat::FreeReader r;
+  mola::FreeReader r;
   r.AttachText(text, "data\\Pobs.txt");
   r.RefuseNullValues(refuse);
   std::string trace;
@@ -48,25 +48,25 @@ std::string Play(std::string_view text, std::string_view counts, bool refuse, bo
       const int64_t piece = CountOf(counts[(record + 1) % counts.size()]);
       std::string text_value;
       r.BeginRecord();
-      plat::ReadStatus s = r.Next(text_value);
+      mola::ReadStatus s = r.Next(text_value);
       trace += text_value + " " + Outcome(r, s);
-      if (s != plat::ReadStatus::Ok) break;
+      if (s != mola::ReadStatus::Ok) break;
       if (skip) {
-        for (int64_t done = 0; done < count && s == plat::ReadStatus::Ok; done += piece)
+        for (int64_t done = 0; done < count && s == mola::ReadStatus::Ok; done += piece)
           s = r.SkipNumbers(std::min(piece, count - done));
       } else {
-        for (int64_t done = 0; done < count && s == plat::ReadStatus::Ok; ++done) {
+        for (int64_t done = 0; done < count && s == mola::ReadStatus::Ok; ++done) {
           float v;
           s = r.Next(v);
         }
       }
       trace += Outcome(r, s);
-      if (s != plat::ReadStatus::Ok) break;
+      if (s != mola::ReadStatus::Ok) break;
       // The value after them: the readers stand at the same place.
       s = r.Next(text_value);
       trace += text_value + " " + Outcome(r, s);
     }
-  } catch (const plat::Error& e) {
+  } catch (const mola::Error& e) {
     trace += "stop: " + e.message() + "\n";
   }
   return trace;
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string read = Play(text, counts, refuse, false);
   // Both scans of SkipNumbers: the wider one (where the processor has it) and the baseline.
   for (const bool wide : {true, false}) {
-    plat::testing::UseWideScan(wide);
+    mola::testing::UseWideScan(wide);
     const std::string passed_over = Play(text, counts, refuse, true);
     if (passed_over != read) {
       std::fprintf(stderr, "skip_numbers (%s scan): passing over gave\n%s\nreading gave\n%s\n",

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "EF_Module.h"
+#include "base/error.h"
 #include "fuzz_support.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -23,21 +23,21 @@ using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
 
 // Offers the line to the header operation and, when that answers 0, to the column one.
 template <class H, class C>
-void Offer(ParseFn<H> header_parse, H& header, ParseFn<C> column_parse, C& columns, const HeaderLine& h) {
+void Offer(ParseFn<H> header_parse, H& header, ParseFn<C> column_parse, C& columns, const mola::HeaderLine& h) {
   std::string rest(h.rest.data(), h.rest.size());
   try {
     if (header_parse(header, h.keyword, h.keyLen, std::span<char>(rest)) == 0) {
       rest.assign(h.rest.data(), h.rest.size());
       column_parse(columns, h.keyword, h.keyLen, std::span<char>(rest));
     }
-  } catch (const plat::StopRequest&) {
-  } catch (const plat::Error&) {
+  } catch (const mola::StopRequest&) {
+  } catch (const mola::Error&) {
   }
 }
 
 // Lines left after the header.
-int32_t LinesAfterHeader(plat::FreeReader& r) {
-  GoToStartOfData(r);
+int32_t LinesAfterHeader(mola::FreeReader& r) {
+  mola::GoToStartOfData(r);
   int32_t n = 0;
   std::string_view line;
   while (r.ReadLine(line)) ++n;
@@ -48,36 +48,44 @@ int32_t LinesAfterHeader(plat::FreeReader& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fz::AsText(data, size);
-  plat::FreeReader reader;
+  mola::FreeReader reader;
   reader.AttachText(text, "fuzz.tb0");
   // Messages of the readers go to the discarded console.
   fz::RunConverter("", [&] {
-    RagParam rag;
-    RagColumnMetaData ragColumns;
-    FlowParam flow;
-    FlowColumnMetaData flowColumns;
-    ResvParam resv;
-    ResvColumnMetaData resvColumns;
-    ResvInParam resvIn;
-    ResvInColumnMetaData resvInColumns;
-    DivParam div;
-    DivColumnMetaData divColumns;
-    Temp2Param temp;
-    TB0ColumnMetaData tempColumns;
-    CourseParam course;
-    CourseColumnMetaData courseColumns;
-    LvlParam lvl;
-    LvlColumnMetaData lvlColumns;
+    mola::RagParam rag;
+    mola::RagColumnMetaData ragColumns;
+    mola::FlowParam flow;
+    mola::FlowColumnMetaData flowColumns;
+    mola::ResvParam resv;
+    mola::ResvColumnMetaData resvColumns;
+    mola::ResvInParam resvIn;
+    mola::ResvInColumnMetaData resvInColumns;
+    mola::DivParam div;
+    mola::DivColumnMetaData divColumns;
+    mola::Temp2Param temp;
+    mola::TB0ColumnMetaData tempColumns;
+    mola::CourseParam course;
+    mola::CourseColumnMetaData courseColumns;
+    mola::LvlParam lvl;
+    mola::LvlColumnMetaData lvlColumns;
 
-    ReadHeaderLines(reader, [&](const HeaderLine& h) {
-      Offer<RagParam, RagColumnMetaData>(ParseRagParam, rag, ParseRagColumnMetaData, ragColumns, h);
-      Offer<FlowParam, FlowColumnMetaData>(ParseFlowParam, flow, ParseFlowColumnMetaData, flowColumns, h);
-      Offer<ResvParam, ResvColumnMetaData>(ParseResvParam, resv, ParseResvColumnMetaData, resvColumns, h);
-      Offer<ResvInParam, ResvInColumnMetaData>(ParseResvInParam, resvIn, ParseResvInColumnMetaData, resvInColumns, h);
-      Offer<DivParam, DivColumnMetaData>(ParseDivParam, div, ParseDivColumnMetaData, divColumns, h);
-      Offer<Temp2Param, TB0ColumnMetaData>(ParseTemp2Param, temp, ParseTB0ColumnMetaData, tempColumns, h);
-      Offer<CourseParam, CourseColumnMetaData>(ParseCourseParam, course, ParseCourseColumnMetaData, courseColumns, h);
-      Offer<LvlParam, LvlColumnMetaData>(ParseLvlParam, lvl, ParseLvlColumnMetaData, lvlColumns, h);
+    mola::ReadHeaderLines(reader, [&](const mola::HeaderLine& h) {
+      Offer<mola::RagParam, mola::RagColumnMetaData>(mola::ParseRagParam, rag, mola::ParseRagColumnMetaData, ragColumns,
+                                                     h);
+      Offer<mola::FlowParam, mola::FlowColumnMetaData>(mola::ParseFlowParam, flow, mola::ParseFlowColumnMetaData,
+                                                       flowColumns, h);
+      Offer<mola::ResvParam, mola::ResvColumnMetaData>(mola::ParseResvParam, resv, mola::ParseResvColumnMetaData,
+                                                       resvColumns, h);
+      Offer<mola::ResvInParam, mola::ResvInColumnMetaData>(mola::ParseResvInParam, resvIn,
+                                                           mola::ParseResvInColumnMetaData, resvInColumns, h);
+      Offer<mola::DivParam, mola::DivColumnMetaData>(mola::ParseDivParam, div, mola::ParseDivColumnMetaData, divColumns,
+                                                     h);
+      Offer<mola::Temp2Param, mola::TB0ColumnMetaData>(mola::ParseTemp2Param, temp, mola::ParseTB0ColumnMetaData,
+                                                       tempColumns, h);
+      Offer<mola::CourseParam, mola::CourseColumnMetaData>(mola::ParseCourseParam, course,
+                                                           mola::ParseCourseColumnMetaData, courseColumns, h);
+      Offer<mola::LvlParam, mola::LvlColumnMetaData>(mola::ParseLvlParam, lvl, mola::ParseLvlColumnMetaData, lvlColumns,
+                                                     h);
     });
   });
 
@@ -85,23 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto count = [](auto&& fn) {
     try {
       return fn();
-    } catch (const plat::Error&) {
+    } catch (const mola::Error&) {
       return -1;
     }
   };
-  plat::FreeReader count_text;
+  mola::FreeReader count_text;
   count_text.AttachText(text, "fuzz.tb0");
-  const int32_t from_text = count([&] { return CountDataLinesAfterHeader(count_text); });
+  const int32_t from_text = count([&] { return mola::CountDataLinesAfterHeader(count_text); });
 
   fz::ResetWorkFolder({});
   fz::WriteWorkFile("fuzz.tb0", text);
   // One file reader for the process, which checks that a reopened reader starts afresh.
-  static plat::FreeReader count_file;
-  if (count_file.TryOpen("fuzz.tb0", plat::OpenMode::MustExist)) std::abort();
-  const int32_t from_file = count([&] { return CountDataLinesAfterHeader(count_file); });
+  static mola::FreeReader count_file;
+  if (count_file.TryOpen("fuzz.tb0", mola::OpenMode::MustExist)) std::abort();
+  const int32_t from_file = count([&] { return mola::CountDataLinesAfterHeader(count_file); });
 
   std::istringstream stream{std::string(text)};
-  const int32_t from_stream = count([&] { return CountDataLinesAfterHeader(stream); });
+  const int32_t from_stream = count([&] { return mola::CountDataLinesAfterHeader(stream); });
 
   count_text.AttachText(text, "fuzz.tb0");
   count_file.Rewind();

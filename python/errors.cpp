@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/tables.h"
+#include "tables.h"
 
 namespace molapy {
 
@@ -96,14 +96,14 @@ Failure Failure::Current() {
   Failure f;
   try {
     throw;
-  } catch (const plat::StopRequest& s) {
+  } catch (const mola::StopRequest& s) {
     f.stop = s;
-  } catch (const plat::Error& e) {
+  } catch (const mola::Error& e) {
     f.error = e;
   } catch (const std::bad_alloc&) {
-    f.error = plat::OutOfMemory("the tables of this run");  // as the run loop reports it
+    f.error = mola::OutOfMemory("the tables of this run");  // as the run loop reports it
   } catch (const std::exception& e) {
-    f.error = plat::Error(plat::Fault::Internal, std::string("unexpected failure: ") + e.what());
+    f.error = mola::Error(mola::Fault::Internal, std::string("unexpected failure: ") + e.what());
   }
   return f;
 }
@@ -115,10 +115,10 @@ void Raise(const Failure& failure) {
     RaiseInstance(classes.error, lines, "stop", py::none(), py::none(), py::none(), py::none(), py::none(),
                   failure.stop->text, failure.console);
   }
-  const plat::Error& e = *failure.error;
+  const mola::Error& e = *failure.error;
   std::vector<std::string> lines = e.lines();
   if (!failure.stop_text.empty()) lines.push_back(failure.stop_text);
-  RaiseInstance(classes.error, lines, plat::StopTexts{}[e.kind], OptionalText(e.file),
+  RaiseInstance(classes.error, lines, mola::StopTexts{}[e.kind], OptionalText(e.file),
                 e.line > 0 ? py::object(py::int_(e.line)) : py::object(py::none()), OptionalText(e.field),
                 e.text ? py::object(Text(*e.text)) : py::object(py::none()), OptionalText(e.expected),
                 failure.stop_text, failure.console);
@@ -126,7 +126,7 @@ void Raise(const Failure& failure) {
 
 void RaiseUsage(const std::string& argument, const std::optional<std::string>& given, const std::string& expected) {
   const std::string message =
-      argument + ": " + (given ? plat::Quoted(*given) + " " : std::string("missing: ")) + expected;
+      argument + ": " + (given ? mola::Quoted(*given) + " " : std::string("missing: ")) + expected;
   RaiseInstance(classes.usage, {message}, "usage", py::none(), py::none(), py::str(argument),
                 given ? py::object(Text(*given)) : py::object(py::none()), py::str(expected), "", {});
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace molapy {
 
@@ -26,8 +26,8 @@ void DefineErrors(py::module_& m);
 // What a run or a read ended with, kept while the GIL is released and raised once it is held
 // again: a located error, an early end with fixed words, or another failure.
 struct Failure {
-  std::optional<plat::Error> error;
-  std::optional<plat::StopRequest> stop;
+  std::optional<mola::Error> error;
+  std::optional<mola::StopRequest> stop;
   std::string stop_text;              // the run's last console line, for a located error
   std::vector<std::string> console;   // the run's console lines, up to the stop
 

@@ -9,8 +9,8 @@
 #include "bsn_help.h"
 #include "errors.h"
 #include "mola_version.h"
-#include "readers.h"
 #include "pcp_help.h"
+#include "readers.h"
 #include "runs.h"
 
 namespace py = pybind11;

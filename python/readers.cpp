@@ -16,7 +16,7 @@
 #include "EF_Module.h"
 #include "EF_WatershedTable.h"
 #include "errors.h"
-#include "platform/freeform.h"
+#include "text/freeform.h"
 
 namespace molapy {
 
@@ -60,7 +60,7 @@ py::array_t<T> ArrayOf(std::vector<T>&& values, std::vector<py::ssize_t> shape) 
 }
 
 template <class T>
-py::array_t<T> ArrayOf(const plat::Array1<T>& values, int32_t count) {
+py::array_t<T> ArrayOf(const mola::Array1<T>& values, int32_t count) {
   std::vector<T> v;
   for (int32_t i = 1; i <= count && i <= values.size(); ++i) v.push_back(values(i));
   v.resize(static_cast<std::size_t>(count));
@@ -69,37 +69,37 @@ py::array_t<T> ArrayOf(const plat::Array1<T>& values, int32_t count) {
 }
 
 template <std::size_t N>
-py::list TextsOf(const plat::Array1<FixedText<N>>& values, int32_t count) {
+py::list TextsOf(const mola::Array1<mola::FixedText<N>>& values, int32_t count) {
   py::list list;
   for (int32_t i = 1; i <= count; ++i) list.append(i <= values.size() ? Text(values(i).trimmed()) : Text(""));
   return list;
 }
 
 // The rest of a keyword line, trimmed: what a keyword no parse operation owns holds.
-std::string RestText(const HeaderLine& h) {
-  std::string_view rest = TrimRight(std::string_view(h.rest.data(), h.rest.size()));
+std::string RestText(const mola::HeaderLine& h) {
+  std::string_view rest = mola::TrimRight(std::string_view(h.rest.data(), h.rest.size()));
   rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
   return std::string(rest);
 }
 
 // A keyword that the reader's parse operation owns but whose value (`rest`, as the line held
 // it before the operation took words from it) it could not take.
-[[noreturn]] void Refused(const plat::FreeReader& in, const HeaderLine& h, const std::string& rest) {
-  throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+[[noreturn]] void Refused(const mola::FreeReader& in, const mola::HeaderLine& h, const std::string& rest) {
+  throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
                     "the value of " + std::string(h.key()) + " is missing or not acceptable")
       .At(std::string(h.key()))
       .Found(rest);
 }
 
-[[noreturn]] void NoEndHeader(const plat::FreeReader& in, HeaderEnd end) {
-  throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
-                    end == HeaderEnd::EndOfInput
+[[noreturn]] void NoEndHeader(const mola::FreeReader& in, mola::HeaderEnd end) {
+  throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
+                    end == mola::HeaderEnd::EndOfInput
                         ? "the file ends without :EndHeader"
                         : "the header holds a line that is neither a keyword, a comment nor :EndHeader");
 }
 
 // The header's values, by the names of the library's record fields.
-void PutEnSim(py::dict& d, const EnSimParam& h) {
+void PutEnSim(py::dict& d, const mola::EnSimParam& h) {
   d["fileType"] = Text(h.fileType.trimmed());
   d["application"] = Text(h.application.trimmed());
   d["writtenBy"] = Text(h.writtenBy.trimmed());
@@ -118,13 +118,13 @@ void PutEnSim(py::dict& d, const EnSimParam& h) {
   d["attributes"] = attributes;
 }
 
-void PutCoordSys(py::dict& d, const CoordSysParam& c) {
+void PutCoordSys(py::dict& d, const mola::CoordSysParam& c) {
   d["projection"] = Text(c.projection.trimmed());
   d["ellipsoid"] = Text(c.ellipsoid.trimmed());
   d["zone"] = c.zone;
 }
 
-py::dict ShedDict(const ShedParam& h, const std::vector<std::string>& keywords,
+py::dict ShedDict(const mola::ShedParam& h, const std::vector<std::string>& keywords,
                   const std::vector<std::pair<std::string, std::string>>& other) {
   py::dict d;
   PutEnSim(d, h);
@@ -158,21 +158,21 @@ py::dict ShedDict(const ShedParam& h, const std::vector<std::string>& keywords,
 // An r2c header read through the shed reader (the r2c keywords and those of a watershed
 // table), up to :EndHeader; the reader stands after that line.
 struct R2cHeader {
-  ShedParam header;
+  mola::ShedParam header;
   std::vector<std::string> keywords;                      // as read, lowered
   std::vector<std::pair<std::string, std::string>> other;  // keywords no parse operation owns
 };
 
-void ReadR2c(plat::FreeReader& in, R2cHeader& r) {
-  InitShedParam(r.header);
-  const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
+void ReadR2c(mola::FreeReader& in, R2cHeader& r) {
+  mola::InitShedParam(r.header);
+  const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
     const std::string rest = RestText(h);
-    const int32_t answer = ParseShedParam(r.header, h.keyword, h.keyLen, h.rest);
+    const int32_t answer = mola::ParseShedParam(r.header, h.keyword, h.keyLen, h.rest);
     if (answer == -1) Refused(in, h, rest);
     r.keywords.emplace_back(h.key());
     if (answer == 0) r.other.emplace_back(std::string(h.key()), rest);
   });
-  if (end != HeaderEnd::EndHeader) NoEndHeader(in, end);
+  if (end != mola::HeaderEnd::EndHeader) NoEndHeader(in, end);
 }
 
 std::string_view Trimmed(std::string_view s) {
@@ -194,20 +194,21 @@ struct GridTable {
   std::vector<bool> integer;
 };
 
-void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) {
+void ReadGridTable(mola::FreeReader& in, const mola::ShedParam& header, GridTable& t) {
   std::string_view raw;
   // The comment line, then the column heading: "n, next, row, ..., gridarea," and the classes.
   for (;;) {
-    if (!in.ReadLine(raw)) throw plat::Error(plat::Fault::Input, in.name(), in.line_number(), "the file ends before the column heading");
+    if (!in.ReadLine(raw))
+      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(), "the file ends before the column heading");
     const std::string_view text = Trimmed(raw);
     if (text.empty() || text.front() == '#') continue;
     if (!text.starts_with("n,"))
-      throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
                         "the column heading (n, next, row, col, ...) is missing: it is not a watershed table");
     break;
   }
-  constexpr std::size_t classes_at = kWatershedClassesAt;
-  constexpr auto class_width = static_cast<std::size_t>(kWatershedClassWidth);
+  constexpr std::size_t classes_at = mola::kWatershedClassesAt;
+  constexpr auto class_width = static_cast<std::size_t>(mola::kWatershedClassWidth);
   std::vector<std::string> class_names;
   {
     std::string heading(raw.size() > classes_at ? raw.substr(classes_at) : std::string_view());
@@ -216,11 +217,11 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
   }
   const int32_t classes = header.classCount;
   if (static_cast<int32_t>(class_names.size()) != classes)
-    throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
-                      "the column heading names " + std::to_string(class_names.size()) +
-                          " classes; :ClassCount says " + std::to_string(classes));
-  for (const WatershedColumn& f : kWatershedColumns) {
-    if (f.field == WatershedField::Gap) continue;
+    throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
+                      "the column heading names " + std::to_string(class_names.size()) + " classes; :ClassCount says " +
+                          std::to_string(classes));
+  for (const mola::WatershedColumn& f : mola::kWatershedColumns) {
+    if (f.field == mola::WatershedField::Gap) continue;
     t.names.emplace_back(f.name);
     t.integer.push_back(f.integer);
   }
@@ -236,23 +237,25 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
   const int32_t rows = header.totalNumOfGrids;
   for (int32_t n = 1; n <= rows; ++n) {
     if (!in.ReadLine(raw))
-      throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
                         "the table ends after " + std::to_string(n - 1) + " grid rows; :TotalNumOfGrids says " +
                             std::to_string(rows));
     auto field_text = [&](std::string_view name, std::size_t at, std::size_t width) {
       if (raw.size() < at + width)
-        throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+        throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
                           "the grid row is " + std::to_string(raw.size()) + " characters long; its column " +
                               std::string(name) + " ends at character " + std::to_string(at + width));
       return Trimmed(raw.substr(at, width));
     };
-    auto read = [&](std::string_view name, std::string_view text, plat::FieldRef ref) {
-      if (const char* what = plat::ParseField(text, ref))
-        throw plat::Error(plat::Fault::Read, in.name(), in.line_number(), what).At("column " + std::string(name)).Found(text);
+    auto read = [&](std::string_view name, std::string_view text, mola::FieldRef ref) {
+      if (const char* what = mola::ParseField(text, ref))
+        throw mola::Error(mola::Fault::Read, in.name(), in.line_number(), what)
+            .At("column " + std::string(name))
+            .Found(text);
     };
     std::size_t c = 0;
-    for (const WatershedColumn& f : kWatershedColumns) {
-      if (f.field == WatershedField::Gap) continue;
+    for (const mola::WatershedColumn& f : mola::kWatershedColumns) {
+      if (f.field == mola::WatershedField::Gap) continue;
       const std::string_view text = field_text(f.name, f.at, static_cast<std::size_t>(f.w));
       if (f.integer) {
         int32_t v = 0;
@@ -260,11 +263,11 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
         if (Overflowed(text))
           v = c == 0 ? n : -1;
         else
-          read(f.name, text, plat::Ref(v));
+          read(f.name, text, mola::Ref(v));
         t.integers[c].push_back(v);
       } else {
         float v = 0;
-        read(f.name, text, plat::Ref(v));
+        read(f.name, text, mola::Ref(v));
         t.reals[c].push_back(v);
       }
       ++c;
@@ -272,7 +275,7 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
     for (int32_t k = 0; k < classes; ++k, ++c) {
       float v = 0;
       read(t.names[c], field_text(t.names[c], classes_at + class_width * static_cast<std::size_t>(k), class_width),
-           plat::Ref(v));
+           mola::Ref(v));
       t.reals[c].push_back(v);
     }
   }
@@ -281,8 +284,8 @@ void ReadGridTable(plat::FreeReader& in, const ShedParam& header, GridTable& t) 
 // A tb0 table: its header and column metadata read through the rain-gauge reader, then one
 // row of values per time step.
 struct Tb0Table {
-  RagParam header;
-  RagColumnMetaData columns;
+  mola::RagParam header;
+  mola::RagColumnMetaData columns;
   std::string start_date, start_time;
   std::vector<std::string> keywords;
   std::vector<std::pair<std::string, std::string>> other;
@@ -290,13 +293,13 @@ struct Tb0Table {
   int64_t rows = 0;
 };
 
-void ReadTb0Table(plat::FreeReader& in, Tb0Table& t) {
-  InitRagParam(t.header);
-  InitRagColumnMetaData(t.columns);
-  const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
+void ReadTb0Table(mola::FreeReader& in, Tb0Table& t) {
+  mola::InitRagParam(t.header);
+  mola::InitRagColumnMetaData(t.columns);
+  const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
     const std::string rest = RestText(h);
-    int32_t answer = ParseRagParam(t.header, h.keyword, h.keyLen, h.rest);
-    if (answer == 0) answer = ParseRagColumnMetaData(t.columns, h.keyword, h.keyLen, h.rest);
+    int32_t answer = mola::ParseRagParam(t.header, h.keyword, h.keyLen, h.rest);
+    if (answer == 0) answer = mola::ParseRagColumnMetaData(t.columns, h.keyword, h.keyLen, h.rest);
     if (answer == -1) Refused(in, h, rest);
     t.keywords.emplace_back(h.key());
     if (answer != 0) return;
@@ -307,15 +310,15 @@ void ReadTb0Table(plat::FreeReader& in, Tb0Table& t) {
     else
       t.other.emplace_back(std::string(h.key()), rest);
   });
-  if (end != HeaderEnd::EndHeader) NoEndHeader(in, end);
+  if (end != mola::HeaderEnd::EndHeader) NoEndHeader(in, end);
   const int32_t columns = t.columns.colCount;
   in.RefuseNullValues(true);
   float v = 0;
   for (;;) {
     in.BeginRecord();
-    const plat::ReadStatus first = columns > 0 ? in.Next(v) : plat::ReadStatus::End;
-    if (first == plat::ReadStatus::End) break;
-    if (first != plat::ReadStatus::Ok) in.StopOnError();
+    const mola::ReadStatus first = columns > 0 ? in.Next(v) : mola::ReadStatus::End;
+    if (first == mola::ReadStatus::End) break;
+    if (first != mola::ReadStatus::Ok) in.StopOnError();
     // A row is one line: a short row must not take the next line's values.
     const int64_t row_line = in.line_number();
     t.values.push_back(v);
@@ -324,7 +327,7 @@ void ReadTb0Table(plat::FreeReader& in, Tb0Table& t) {
       t.values.push_back(v);
     }
     if (in.line_number() != row_line)
-      throw plat::Error(plat::Fault::Read, in.name(), row_line,
+      throw mola::Error(mola::Fault::Read, in.name(), row_line,
                         "the row holds fewer values than the " + std::to_string(columns) + " columns");
     ++t.rows;
   }
@@ -343,10 +346,10 @@ std::optional<int64_t> MinutesOf(const std::string& date, const std::string& tim
     if (c == ':') c = ' ';
   std::istringstream ts(clock);
   if (!time.empty() && !(ts >> hh >> mm)) return std::nullopt;
-  return (static_cast<int64_t>(JDate(y, m, d)) - JDate(1970, 1, 1)) * 1440 + hh * 60 + mm;
+  return (static_cast<int64_t>(mola::JDate(y, m, d)) - mola::JDate(1970, 1, 1)) * 1440 + hh * 60 + mm;
 }
 
-py::dict EventDict(const EventParam& e, const std::vector<std::string>& keywords) {
+py::dict EventDict(const mola::EventParam& e, const std::vector<std::string>& keywords) {
   py::dict d;
 #define MOLA_PUT(field) d[#field] = e.field
   MOLA_PUT(intsoilmoisture);
@@ -378,7 +381,7 @@ py::dict EventDict(const EventParam& e, const std::vector<std::string>& keywords
   MOLA_FLAG(pafflg); MOLA_FLAG(fliflg); MOLA_FLAG(tb0flg); MOLA_FLAG(xmlflg); MOLA_FLAG(nbsflg);
   MOLA_FLAG(fewsflg); MOLA_FLAG(netcdfoutflg); MOLA_FLAG(writestr);
 #undef MOLA_FLAG
-  d["fileNames"] = TextsOf(e.fileNames, kEventFileNames);
+  d["fileNames"] = TextsOf(e.fileNames, mola::kEventFileNames);
   d["keywords"] = TextList(keywords);
   return d;
 }
@@ -389,8 +392,8 @@ py::dict ReadR2cHeader(const py::object& path) {
   const fs::path file = PathArgument(path);
   R2cHeader r;
   ReadReleased([&] {
-    plat::FreeReader in;
-    in.OpenPath(file, plat::OpenMode::MustExist);
+    mola::FreeReader in;
+    in.OpenPath(file, mola::OpenMode::MustExist);
     ReadR2c(in, r);
   });
   return ShedDict(r.header, r.keywords, r.other);
@@ -401,11 +404,11 @@ py::dict ReadWatershed(const py::object& path) {
   R2cHeader r;
   GridTable t;
   ReadReleased([&] {
-    plat::FreeReader in;
-    in.OpenPath(file, plat::OpenMode::MustExist);
+    mola::FreeReader in;
+    in.OpenPath(file, mola::OpenMode::MustExist);
     ReadR2c(in, r);
     if (r.header.totalNumOfGrids < 1)
-      throw plat::Error(plat::Fault::Input, in.name(), in.line_number(),
+      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
                         "the header gives no :TotalNumOfGrids: it is not a watershed table");
     ReadGridTable(in, r.header, t);
   });
@@ -437,8 +440,8 @@ py::object ReadTb0(const py::object& path, bool as_dataframe) {
   }
   Tb0Table t;
   ReadReleased([&] {
-    plat::FreeReader in;
-    in.OpenPath(file, plat::OpenMode::MustExist);
+    mola::FreeReader in;
+    in.OpenPath(file, mola::OpenMode::MustExist);
     ReadTb0Table(in, t);
   });
   const int32_t ncol = t.columns.colCount;
@@ -485,26 +488,25 @@ py::object ReadTb0(const py::object& path, bool as_dataframe) {
 
 py::dict ReadEvent(const py::object& path) {
   const fs::path file = PathArgument(path);
-  EventParam e;
+  mola::EventParam e;
   std::vector<std::string> keywords;
   std::string file_lines[2];
   ReadReleased([&] {
-    plat::FreeReader in;
-    in.OpenPath(file, plat::OpenMode::MustExist);
-    InitEventParam(e);
+    mola::FreeReader in;
+    in.OpenPath(file, mola::OpenMode::MustExist);
+    mola::InitEventParam(e);
     // An event file is keyword lines up to its end (or an :EndHeader line); other lines are
     // passed over. Its first lines, :FileType and :FileVersionNo, describe the file: they are
     // kept here, not offered to the event reader, which knows only the events' keywords.
-    while (ReadHeaderLines(in, [&](const HeaderLine& h) {
+    while (mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
              keywords.emplace_back(h.key());
              if (h.key() == ":filetype" || h.key() == ":fileversionno") {
                file_lines[h.key() == ":filetype" ? 0 : 1] = RestText(h);
                return;
              }
              const std::string_view rest(h.rest.data(), h.rest.size());
-             if (ParseEventParam(e, h.keyword, h.keyLen, rest) == -1)
-               Refused(in, h, RestText(h));
-           }) == HeaderEnd::NotKeyword) {
+             if (mola::ParseEventParam(e, h.keyword, h.keyLen, rest) == -1) Refused(in, h, RestText(h));
+           }) == mola::HeaderEnd::NotKeyword) {
     }
   });
   py::dict d = EventDict(e, keywords);

@@ -12,9 +12,9 @@
 #include "bsn_stages.h"
 #include "errors.h"
 #include "pcp_stages.h"
-#include "platform/console.h"
-#include "platform/paths.h"
-#include "platform/run.h"
+#include "run.h"
+#include "system/paths.h"
+#include "text/console.h"
 
 namespace molapy {
 
@@ -134,7 +134,7 @@ std::string Shown(const py::object& value) {
 // standard input: a question without an answer stops the run rather than waiting.
 template <class Body>
 RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool strict, bool echo,
-              const plat::StopTexts& texts, Body body) {
+              const mola::StopTexts& texts, Body body) {
   const RunTurn turn;
   if (!turn.taken())
     RaiseBusy("another run of make_basin or convert_precipitation is in progress in this process; runs take turns "
@@ -145,11 +145,11 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
   std::optional<Failure> failure;
   {
     py::gil_scoped_release release;
-    const fs::path previous = plat::WorkingFolder();
-    plat::SetWorkingFolder(folder);
-    plat::ForgetFolderListings();  // the caller may have changed the folders since the last run
-    plat::RedirectConsole(&no_input, &out);
-    plat::RunMain(
+    const fs::path previous = mola::WorkingFolder();
+    mola::SetWorkingFolder(folder);
+    mola::ForgetFolderListings();  // the caller may have changed the folders since the last run
+    mola::RedirectConsole(&no_input, &out);
+    mola::RunMain(
         [&] {
           try {
             body();
@@ -161,9 +161,9 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
         texts);
     out.flush();
     capture.Finish();
-    plat::RedirectConsole(nullptr, nullptr);
-    plat::SetWorkingFolder(previous);
-    plat::ForgetFolderListings();
+    mola::RedirectConsole(nullptr, nullptr);
+    mola::SetWorkingFolder(previous);
+    mola::ForgetFolderListings();
   }
   if (failure) {
     failure->console = std::move(capture.lines);

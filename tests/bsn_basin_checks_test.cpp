@@ -17,9 +17,9 @@
 #include "bsn_stages.h"
 #include "draw_stages.h"
 #include "pcp_stages.h"
-#include "platform/console.h"
-#include "platform/paths.h"
+#include "system/paths.h"
 #include "test_support.h"
+#include "text/console.h"
 
 namespace {
 
@@ -217,14 +217,14 @@ TEST(BasinChecks, EachKindWarnsWithItsWordsAndChangesNoOutput) {
     WriteFolder(unchecked, c);
     std::vector<std::string> with, without;
     {
-      plat::SetWorkingFolder(checked.path());
+      mola::SetWorkingFolder(checked.path());
       ts::ConsoleCapture console(c.answers);
       BasinRun run;
       bsn::Convert(run);
       with = console.lines();
     }
     {
-      plat::SetWorkingFolder(unchecked.path());
+      mola::SetWorkingFolder(unchecked.path());
       ts::ConsoleCapture console(c.answers);
       BasinRun run;
       ConvertWithoutChecks(run);
@@ -246,21 +246,21 @@ TEST(BasinChecks, AStrictRunStopsAtTheWarningKeepingTheFilesBefore) {
     WriteFolder(strict, c);
     std::vector<std::string> lenient_lines;
     {
-      plat::SetWorkingFolder(lenient.path());
+      mola::SetWorkingFolder(lenient.path());
       ts::ConsoleCapture console(c.answers);
       BasinRun run;
       bsn::Convert(run);
       lenient_lines = console.lines();
     }
-    plat::SetWorkingFolder(strict.path());
+    mola::SetWorkingFolder(strict.path());
     ts::ConsoleCapture console(c.answers);
     BasinRun run;
     run.strict = true;
-    const plat::StopRequest stop = ts::ExpectStop([&] { bsn::Convert(run); }, bsn::kStopTexts);
+    const mola::StopRequest stop = ts::ExpectStop([&] { bsn::Convert(run); }, bsn::kStopTexts);
     EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
     EXPECT_EQ(stop.text, "Program aborted in bsn: warning under --strict");
     EXPECT_EQ(stop.exit_status, 1);
-    EXPECT_FALSE(plat::StrictWarningsSet());  // the setting lasts as long as the run
+    EXPECT_FALSE(mola::StrictWarningsSet());  // the setting lasts as long as the run
 
     // The run went as far as the warning, and no further.
     const auto at = std::find(lenient_lines.begin(), lenient_lines.end(), c.warnings.front());

@@ -205,8 +205,8 @@ TEST(ColumnReading, ByNameAHeaderItCannotReadStopsNamingTheColumns) {
     ts::TempFolder dir;
     ts::ConsoleCapture console;
     BasinRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, c.header + "\n" + row + "\n", ColumnReading::ByName); },
-                                                  bsn::kStopTexts);
+    const mola::StopRequest stop = ts::ExpectStop(
+        [&] { ReadTable(dir, run, c.header + "\n" + row + "\n", ColumnReading::ByName); }, bsn::kStopTexts);
     EXPECT_EQ(stop.lines, c.lines);
     EXPECT_EQ(stop.text, "Program aborted in bsn: unusable input");
   }
@@ -217,7 +217,7 @@ TEST(ColumnReading, ByNameABadValueOfANamedColumnIsReportedBeforeABadClassFracti
   ts::TempFolder dir;
   ts::ConsoleCapture console;
   BasinRun run;
-  const plat::StopRequest stop = ts::ExpectStop(
+  const mola::StopRequest stop = ts::ExpectStop(
       [&] {
         ReadTable(dir, run,
                   "SLC_1 subid maindown area longitude latitude elev_mean slope_mean rivlen\n"
@@ -288,7 +288,7 @@ TEST(ColumnReading, ExactlyTheColumnsItMayMisreadAreWarnedOf) {
     BasinRun run;
     const std::string table = c.header + "\n" + row + "\n";
     if (c.refusal) {
-      const plat::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, table, ColumnReading::Exact); });
+      const mola::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, table, ColumnReading::Exact); });
       EXPECT_NE(stop.all().find(c.refusal), std::string::npos) << stop.all();
     } else {
       ReadTable(dir, run, table, ColumnReading::Exact);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/freeform.h"
 #include "bsn_stages.h"
 #include "test_support.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void Fill(BasinRun& run, const std::vector<Subbasin>& rows, int32_t naa) {
 // Builds the network with the console captured; closes the trace and the debug log.
 std::vector<std::string> Build(BasinRun& run) {
   ts::ConsoleCapture console;
-  run.debug.Create("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace);
+  run.debug.Create("debug\\make_MOLA_bsn.txt", mola::FileRole::Trace);
   bsn::BuildGridNetwork(run);
   run.junk.Close();
   run.debug.Close();
@@ -171,11 +171,11 @@ std::string LiteralSearch(const BasinRun& run, std::vector<int32_t>& next) {
   next.assign(static_cast<std::size_t>(run.naa), 0);
   for (int32_t n = 1; n <= run.naa; ++n) {
     int32_t nx = 0;
-    trace += plat::FreeLine("n =", n, " i= ", n) + "\n";
+    trace += mola::FreeLine("n =", n, " i= ", n) + "\n";
     for (int32_t k = n; k <= run.naa; ++k) {
-      trace += plat::FreeLine("n =", n, " i= ", n, " k =", k) + "\n";
+      trace += mola::FreeLine("n =", n, " i= ", n, " k =", k) + "\n";
       if (run.SUBID(k) == run.MAINDOWN(n)) {
-        trace += plat::FreeLine(k - n + 1, run.SUBID(k), run.MAINDOWN(n)) + "\n";
+        trace += mola::FreeLine(k - n + 1, run.SUBID(k), run.MAINDOWN(n)) + "\n";
         nx = k;
       } else if (run.MAINDOWN(n) < 0) {
         nx = run.ngrids;
@@ -183,8 +183,8 @@ std::string LiteralSearch(const BasinRun& run, std::vector<int32_t>& next) {
     }
     if (nx == 0) nx = n + 1;
     next[static_cast<std::size_t>(n - 1)] = nx;
-    trace += plat::FreeLine(n, nx, run.SUBID(n), run.MAINDOWN(n), run.naa - n + 1) + "\n";
-    trace += plat::FreeLine("#####") + "\n";
+    trace += mola::FreeLine(n, nx, run.SUBID(n), run.MAINDOWN(n), run.naa - n + 1) + "\n";
+    trace += mola::FreeLine("#####") + "\n";
   }
   return trace;
 }

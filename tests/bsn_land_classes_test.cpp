@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
 #include "bsn_stages.h"
 #include "test_support.h"
+#include "text/console.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class LandClasses : public ::testing::Test {
   void SetUp() override {
     dir_.MakeDir("debug");
     dir_.MakeDir("basin");
-    run_.debug.Create("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace);
+    run_.debug.Create("debug\\make_MOLA_bsn.txt", mola::FileRole::Trace);
   }
 
   // In-basin rows 1..naa with the given old-class fractions (8 classes); the table has one
@@ -169,7 +169,7 @@ TEST_F(LandClasses, ClassTablesThatDoNotFitStop) {
   dir_.Write("basin/class_combine.csv", Mapping(kMappingLines));
   run_.memory.limit = run_.memory.used;  // no room left for the class tables
   ts::ConsoleCapture console;
-  const plat::StopRequest stop = ts::ExpectStop([&] { bsn::CombineLandClasses(run_); });
+  const mola::StopRequest stop = ts::ExpectStop([&] { bsn::CombineLandClasses(run_); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{});
   EXPECT_EQ(stop.text, "**Allocation failed  in bsn @1158**");
 }
@@ -183,7 +183,7 @@ TEST_F(LandClasses, DataLineOrderDoesNotMatter) {
   std::vector<std::vector<float>> fractions;
   for (const auto& lines : {kMappingLines, shuffled}) {
     bsn::BasinRun run;
-    run.debug.Create("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace);
+    run.debug.Create("debug\\make_MOLA_bsn.txt", mola::FileRole::Trace);
     FillTable(run, table);
     dir_.Write("basin/class_combine.csv", Mapping(lines));
     ts::ConsoleCapture console;
@@ -284,7 +284,7 @@ TEST_F(LandClasses, BadClassCombineFileStops) {
     else
       std::filesystem::remove(dir_ / "basin/class_combine.csv");
     ts::ConsoleCapture console;
-    const plat::StopRequest stop = ts::ExpectStop([&] { bsn::CombineLandClasses(run_); });
+    const mola::StopRequest stop = ts::ExpectStop([&] { bsn::CombineLandClasses(run_); });
     EXPECT_EQ(stop.text, c.stop_text);
     for (const auto& part : c.expect_in_message) EXPECT_TRUE(Contains(stop.all(), part));
   }
@@ -411,7 +411,7 @@ TEST_F(LandClasses, WetlandAnswerOtherThanOneOrTwoPausesAndTakesOptionTwo) {
     EXPECT_EQ(after, expected);
     // The pause takes the line after the answer; without it that line is still unread.
     std::string_view rest;
-    ASSERT_TRUE(plat::ConsoleIn().ReadLine(rest));
+    ASSERT_TRUE(mola::ConsoleIn().ReadLine(rest));
     EXPECT_EQ(rest, c.warned ? "7" : "next");
   }
 }
@@ -422,7 +422,7 @@ TEST_F(LandClasses, WetlandQuestionWithoutAnIntegerReplyStops) {
     SCOPED_TRACE(input);
     SetCombined({{0.2f, 0.1f, 0.5f, 0.2f, 0}});
     ts::ConsoleCapture console(input);
-    const plat::StopRequest stop = ts::ExpectStop([&] { bsn::AdjustImperviousAndWetland(run_); });
+    const mola::StopRequest stop = ts::ExpectStop([&] { bsn::AdjustImperviousAndWetland(run_); });
     EXPECT_TRUE(Contains(stop.all(), "\"Enter 1 or 2\""));
     if (input.find_first_not_of('\n') == std::string::npos) {
       EXPECT_TRUE(Contains(stop.all(), "standard input ended"));
@@ -435,7 +435,7 @@ TEST_F(LandClasses, FewerThanThreeClassesStopBeforeAnyChange) {
   SetCombined({{0.5f, 0.5f, 0, 0, 0}});
   run_.classcount = 2;
   ts::ConsoleCapture console("1\n");
-  const plat::StopRequest stop = ts::ExpectStop([&] { bsn::AdjustImperviousAndWetland(run_); });
+  const mola::StopRequest stop = ts::ExpectStop([&] { bsn::AdjustImperviousAndWetland(run_); });
   EXPECT_TRUE(Contains(stop.all(), "at least 3"));
   EXPECT_EQ(run_.CLASS_COMB(1, 1), 0.5f);
   EXPECT_TRUE(console.lines().empty());

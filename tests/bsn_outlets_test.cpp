@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/freeform.h"
 #include "bsn_stages.h"
 #include "test_support.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ const std::vector<std::string> kFixtureSubset = {
     "    -999.000     500.000  0.00000000  0.00000000  1.00000000",
 };
 
-std::vector<int32_t> Column(const plat::Array1<int32_t>& a, int32_t rows) {
+std::vector<int32_t> Column(const mola::Array1<int32_t>& a, int32_t rows) {
   return std::vector<int32_t>(a.vec().begin(), a.vec().begin() + rows);
 }
 
@@ -311,7 +311,7 @@ TEST(InBasinSubset, ValuesTooWideForTheirFieldsStopBeforeAnyFileIsWritten) {
     dir.Write("data/GeoData.txt", Table({"7 " + receiving + " 1 1 1 1 1 1 1 1 1 1 0.5 0.5", c.row}));
     ts::ConsoleCapture console("y\n");
     BasinRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { RunToSubset(run); });
+    const mola::StopRequest stop = ts::ExpectStop([&] { RunToSubset(run); });
     EXPECT_NE(stop.all().find(c.message), std::string::npos) << stop.all();
     EXPECT_EQ(stop.text, "unusable input");
     EXPECT_FALSE(dir.Exists("basin/inBasin.xyz"));
@@ -381,7 +381,7 @@ TEST(InBasinSubset, StopsWhenThereIsNoOutletOrTheListsOverflow) {
     if (c.change_file) dir.Write("change_receiving_sws.txt", c.change_file);
     ts::ConsoleCapture console(c.input);
     BasinRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { RunToSubset(run); });
+    const mola::StopRequest stop = ts::ExpectStop([&] { RunToSubset(run); });
     EXPECT_NE(stop.all().find(c.message), std::string::npos) << stop.all();
     EXPECT_EQ(stop.text, c.stop_text);
   }

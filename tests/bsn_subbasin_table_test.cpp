@@ -169,7 +169,7 @@ TEST(SubbasinTable, AQuotedCellIsReadAsTheTextItHoldsWithoutTrailingBlanks) {
   EXPECT_EQ(run.LONG(1), 1.5f);
   EXPECT_EQ(run.SLC(1, 1), 0.25f);
   BasinRun bad;
-  const plat::StopRequest stop =
+  const mola::StopRequest stop =
       ts::ExpectStop([&] { ReadTable(dir, bad, kHeader + "1 -9999 1 1 1 1 1 1 1 1 1 1 'it''s' 0.75\n"); });
   EXPECT_NE(stop.all().find("column 13 \"SLC_1\" (row 1): \"it's\" is not a number"), std::string::npos)
       << stop.all();
@@ -199,7 +199,7 @@ TEST(SubbasinTable, StopsWithTheFixedTextsWhenTheFilesAreMissing) {
     if (c.table) dir.Write("data/GeoData.txt", c.table);
     ts::ConsoleCapture console;
     BasinRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] {
+    const mola::StopRequest stop = ts::ExpectStop([&] {
       bsn::OpenDebugLog(run);
       bsn::ReadSubbasinTable(run);
     });
@@ -268,7 +268,7 @@ TEST(SubbasinTable, StopsOnABadHeaderOrValueNamingTheFileLineAndColumn) {
     ts::TempFolder dir;
     ts::ConsoleCapture console;
     BasinRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, c.table); });
+    const mola::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, c.table); });
     for (const std::string& part : c.parts) EXPECT_NE(stop.all().find(part), std::string::npos) << stop.all();
     EXPECT_EQ(stop.text, c.stop_text);
   }
@@ -298,7 +298,7 @@ TEST(SubbasinTable, ATableThatDoesNotFitInMemoryStops) {
   ts::ConsoleCapture console;
   BasinRun run;
   run.memory.limit = 0;
-  const plat::StopRequest stop =
+  const mola::StopRequest stop =
       ts::ExpectStop([&] { ReadTable(dir, run, kHeader + "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n"); });
   EXPECT_EQ(stop.lines,
             std::vector<std::string>{"not enough memory for the subbasin table of data\\GeoData.txt (1 rows of 2 "
@@ -319,7 +319,7 @@ TEST(SubbasinTable, AcceptsAThousandOutletsAndStopsAtTheNext) {
       EXPECT_EQ(run.noutlets, 1000);
       EXPECT_EQ(run.OUTLET_N(1000), 1000);
     } else {
-      const plat::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, table); });
+      const mola::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, table); });
       EXPECT_NE(stop.all().find("data\\GeoData.txt line 1002: subbasin 1001"), std::string::npos) << stop.all();
       EXPECT_EQ(stop.text, "table full");
     }

@@ -41,7 +41,7 @@ void Fill(BasinRun& run, const std::vector<Grid>& grids, const std::vector<float
   bsn::AllocateRows(run, run.nlines);
   run.classcount = static_cast<int32_t>(outlet_classes.size());
   run.CLASS_COMB.assign(run.ngrids, run.classcount, 0.0f);
-  run.CLASSNAME.assign(run.classcount, FixedText<16>());
+  run.CLASSNAME.assign(run.classcount, mola::FixedText<16>());
   for (int32_t n = 1; n <= run.naa; ++n) {
     const Grid& g = grids[static_cast<std::size_t>(n - 1)];
     run.NEXT(n) = g.next;
@@ -175,7 +175,7 @@ TEST(WatershedTable, ClosesTheSearchTrace) {
   Folder f;
   BasinRun run;
   Fill(run, {}, {0.0f});
-  run.junk.Create("basin\\junk_GeoData.txt", plat::FileRole::Trace);
+  run.junk.Create("basin\\junk_GeoData.txt", mola::FileRole::Trace);
   run.junk.Line(" #####");
   WriteTable(f, run);
   EXPECT_FALSE(run.junk.is_open());

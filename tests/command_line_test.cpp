@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mola_version.h"
-#include "platform/native_file.h"
+#include "system/native_file.h"
 #include "test_support.h"
 
 namespace {
@@ -111,7 +111,7 @@ TEST(CommandLine, AnswerOptionsGiveTheFilesOfTypedAnswers) {
     scripted.CopyFixture("bsn_golden");
     typed.CopyFixture("bsn_golden");
     std::vector<std::string> args = c.args;
-    args.push_back(plat::PathText(scripted.path()));
+    args.push_back(mola::PathText(scripted.path()));
     const ts::RunResult s = ts::RunProgram(MAKE_MOLA_BSN_EXE, typed.path(), "", args);
     ASSERT_EQ(s.exit_code, 0) << s.out;
     const ts::RunResult t = ts::RunProgram(MAKE_MOLA_BSN_EXE, typed.path(), c.typed);
@@ -143,7 +143,7 @@ TEST(CommandLine, TheWorkingFolderOfThePrecipitationConverter) {
   work.MakeDir("raing");
   work.Write("data/Pobs.txt", "DATE 11\n1995-01-01 1.5\n");
   work.Write("basin/localGeoData.txt", "11 0 0 -99.5 49.5\n");
-  const ts::RunResult r = ts::RunProgram(MOLA_QX_P_EXE, elsewhere.path(), "", {plat::PathText(work.path())});
+  const ts::RunResult r = ts::RunProgram(MOLA_QX_P_EXE, elsewhere.path(), "", {mola::PathText(work.path())});
   EXPECT_EQ(r.exit_code, 0) << r.out;
   EXPECT_TRUE(work.Exists("raing/19950101_rag.tb0"));
   EXPECT_TRUE(work.Exists("pcp_station_location.xyz"));

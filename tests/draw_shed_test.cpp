@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/native_file.h"
+#include "system/native_file.h"
 #include "test_support.h"
 
 namespace {
@@ -249,9 +249,9 @@ TEST(DrawShed, ThePictureOfTheTestBasin) {
 TEST(DrawShed, AFileNamedOnTheCommandLineAndAnotherAttribute) {
   ts::TempFolder dir;
   dir.Write("tables/shed & co.txt", ts::ReadFile(kTable));
-  const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "",
-                                         {plat::PathText(dir / "tables/shed & co.txt"), "--color", "class:3", "-o",
-                                          plat::PathText(dir / "pictures.svg")});
+  const ts::RunResult r = ts::RunProgram(
+      DRAW_SHED_EXE, dir.path(), "",
+      {mola::PathText(dir / "tables/shed & co.txt"), "--color", "class:3", "-o", mola::PathText(dir / "pictures.svg")});
   ASSERT_EQ(r.exit_code, 0) << r.out;
   XmlReader xml(dir.Read("pictures.svg"));
   const std::unique_ptr<Element> svg = xml.Document();

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
-#include "platform/edit.h"
+#include "base/EF_ParseUtilities.h"
+#include "text/edit.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
 std::string F(float value, int w, int d) {
   std::string out;
-  plat::EditF(out, value, w, d);
+  mola::EditF(out, value, w, d);
   return out;
 }
 
@@ -204,9 +204,9 @@ TEST(EditF, NaNAndInfinitiesByWidth) {
 
 TEST(EditF, AppendsToTheLineAndSkipsEmptyFields) {
   std::string line = "x";
-  plat::EditF(line, 1.5f, 6, 2);
-  plat::EditF(line, 2.0f, 0, 0);
-  plat::EditF(line, -1.0f, 5, 1);
+  mola::EditF(line, 1.5f, 6, 2);
+  mola::EditF(line, 2.0f, 0, 0);
+  mola::EditF(line, -1.0f, 5, 1);
   EXPECT_EQ(line, "x  1.50 -1.0");
 }
 
@@ -341,7 +341,7 @@ int64_t CountDifferences(const std::vector<float>& values, std::span<const Width
     for (float v : values) {
       got.clear();
       want.clear();
-      plat::EditF(got, v, f.w, f.d);
+      mola::EditF(got, v, f.w, f.d);
       former::EditF(want, v, f.w, f.d);
       if (got != want && ++failures <= 5) {
         ADD_FAILURE() << "F" << f.w << "." << f.d << " of " << std::hexfloat << v << ": \"" << got
@@ -515,9 +515,9 @@ TEST(EditI, Table) {
   for (const auto& c : cases) {
     std::string out;
     if (c.m < 0) {
-      plat::EditI(out, c.value, c.w);
+      mola::EditI(out, c.value, c.w);
     } else {
-      plat::EditI(out, c.value, c.w, c.m);
+      mola::EditI(out, c.value, c.w, c.m);
     }
     EXPECT_EQ(out, c.expected) << "I" << c.w << (c.m < 0 ? "" : "." + std::to_string(c.m)) << " of " << c.value;
   }
@@ -525,9 +525,9 @@ TEST(EditI, Table) {
 
 TEST(EditI, AppendsToTheLine) {
   std::string line = "ab";
-  plat::EditI(line, 3, 4);
-  plat::EditI(line, 9, 0);
-  plat::EditI(line, 9, 3, 2);
+  mola::EditI(line, 3, 4);
+  mola::EditI(line, 9, 0);
+  mola::EditI(line, 9, 3, 2);
   EXPECT_EQ(line, "ab   3 09");
 }
 
@@ -548,16 +548,16 @@ TEST(EditA, ShorterLongerEqual) {
   };
   for (const auto& c : cases) {
     std::string out = "|";
-    plat::EditA(out, c.text, c.w);
+    mola::EditA(out, c.text, c.w);
     EXPECT_EQ(out, "|" + c.expected) << "A" << c.w << " of \"" << c.text << '"';
   }
 }
 
 TEST(EditA, FixedTextFieldUsesItsFullLength) {
-  FixedText<6> name("ab");
+  mola::FixedText<6> name("ab");
   std::string out;
-  plat::EditA(out, name.view(), 8);
-  plat::EditA(out, name.view(), 4);
+  mola::EditA(out, name.view(), 8);
+  mola::EditA(out, name.view(), 4);
   EXPECT_EQ(out, "  ab    ab  ");
 }
 

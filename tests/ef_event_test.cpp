@@ -8,21 +8,21 @@
 
 #include "EF_Module.h"
 #include "ensim_host.h"
-#include "platform/run.h"
+#include "run.h"
 #include "test_support.h"
 
 namespace {
 
-int32_t Offer(EventParam& e, std::string_view raw) {
+int32_t Offer(mola::EventParam& e, std::string_view raw) {
   ts::KeywordLine k = ts::SplitKeywordLine(raw);
-  return ParseEventParam(e, k.keyword, k.keyLen, k.rest);
+  return mola::ParseEventParam(e, k.keyword, k.keyLen, k.rest);
 }
 
-int32_t OfferAsWritten(EventParam& e, std::string_view keyword, std::string_view line) {
-  return ParseEventParam(e, keyword, static_cast<int32_t>(keyword.size()), line);
+int32_t OfferAsWritten(mola::EventParam& e, std::string_view keyword, std::string_view line) {
+  return mola::ParseEventParam(e, keyword, static_cast<int32_t>(keyword.size()), line);
 }
 
-std::vector<std::string> FileNames(const EventParam& e) {
+std::vector<std::string> FileNames(const mola::EventParam& e) {
   std::vector<std::string> v;
   for (const auto& f : e.fileNames.vec()) v.push_back(f.str());
   return v;
@@ -31,22 +31,22 @@ std::vector<std::string> FileNames(const EventParam& e) {
 TEST(EventNumbers, EachKeywordFillsItsField) {
   struct Real {
     const char* key;
-    float EventParam::*field;
+    float mola::EventParam::*field;
   } reals[] = {
-      {":intsoilmoisture", &EventParam::intsoilmoisture},
-      {":rainconvfactor", &EventParam::rainconvfactor},
-      {":eventprecipscalefactor", &EventParam::eventprecipscalefactor},
-      {":precipscalefactor", &EventParam::precipscalefactor},
-      {":eventsnowscalefactor", &EventParam::eventsnowscalefactor},
-      {":snowscalefactor", &EventParam::snowscalefactor},
-      {":eventtempscalefactor", &EventParam::eventtempscalefactor},
-      {":tempscalefactor", &EventParam::tempscalefactor},
-      {":disaggregate", &EventParam::disaggregate},
-      {":hoursraindata", &EventParam::hoursraindata},
-      {":hoursflowdata", &EventParam::hoursflowdata},
+      {":intsoilmoisture", &mola::EventParam::intsoilmoisture},
+      {":rainconvfactor", &mola::EventParam::rainconvfactor},
+      {":eventprecipscalefactor", &mola::EventParam::eventprecipscalefactor},
+      {":precipscalefactor", &mola::EventParam::precipscalefactor},
+      {":eventsnowscalefactor", &mola::EventParam::eventsnowscalefactor},
+      {":snowscalefactor", &mola::EventParam::snowscalefactor},
+      {":eventtempscalefactor", &mola::EventParam::eventtempscalefactor},
+      {":tempscalefactor", &mola::EventParam::tempscalefactor},
+      {":disaggregate", &mola::EventParam::disaggregate},
+      {":hoursraindata", &mola::EventParam::hoursraindata},
+      {":hoursflowdata", &mola::EventParam::hoursflowdata},
   };
   for (const auto& r : reals) {
-    EventParam e;
+    mola::EventParam e;
     EXPECT_EQ(Offer(e, std::string(r.key) + " 1.25 2.5"), 1) << r.key;
     EXPECT_EQ(e.*r.field, 1.25f) << r.key;
     for (const auto& other : reals)
@@ -56,15 +56,18 @@ TEST(EventNumbers, EachKeywordFillsItsField) {
   }
   struct Int {
     const char* key;
-    int32_t EventParam::*field;
+    int32_t mola::EventParam::*field;
   } ints[] = {
-      {":year", &EventParam::year},     {":month", &EventParam::month},
-      {":day", &EventParam::day},       {":hour", &EventParam::hour},
-      {":deltat_report", &EventParam::deltat_report}, {":spinupevents", &EventParam::spinupevents},
-      {":noeventstofollow", &EventParam::noeventstofollow},
+      {":year", &mola::EventParam::year},
+      {":month", &mola::EventParam::month},
+      {":day", &mola::EventParam::day},
+      {":hour", &mola::EventParam::hour},
+      {":deltat_report", &mola::EventParam::deltat_report},
+      {":spinupevents", &mola::EventParam::spinupevents},
+      {":noeventstofollow", &mola::EventParam::noeventstofollow},
   };
   for (const auto& i : ints) {
-    EventParam e;
+    mola::EventParam e;
     e.deltat_report = 0;
     EXPECT_EQ(Offer(e, std::string(i.key) + " 2004 more"), 1) << i.key;
     EXPECT_EQ(e.*i.field, 2004) << i.key;
@@ -77,8 +80,8 @@ TEST(EventNumbers, EachKeywordFillsItsField) {
 
 TEST(EventNumbers, ValueThatIsNoWholeNumberStopsTheRun) {
   for (const char* line : {":year 2004.5", ":year two", ":precipscalefactor 1.5x"}) {
-    EventParam e;
-    plat::StopRequest stop = ts::ExpectStop([&] { Offer(e, line); });
+    mola::EventParam e;
+    mola::StopRequest stop = ts::ExpectStop([&] { Offer(e, line); });
     EXPECT_EQ(stop.text, "read error") << line;
   }
 }
@@ -86,30 +89,30 @@ TEST(EventNumbers, ValueThatIsNoWholeNumberStopsTheRun) {
 TEST(EventFlags, FirstCharacterOfTheValueCaseKept) {
   struct Flag {
     const char* key;
-    FixedText<1> EventParam::*field;
+    mola::FixedText<1> mola::EventParam::*field;
   } flags[] = {
-      {":snwflg", &EventParam::snwflg},       {":sedflg", &EventParam::sedflg},
-      {":vapflg", &EventParam::vapflg},       {":smrflg", &EventParam::smrflg},
-      {":resinflg", &EventParam::resinflg},   {":tbcflg", &EventParam::tbcflg},
-      {":resumflg", &EventParam::resumflg},   {":contflg", &EventParam::contflg},
-      {":routeflg", &EventParam::routeflg},   {":crseflg", &EventParam::crseflg},
-      {":ensimflg", &EventParam::ensimflg},   {":picflg", &EventParam::picflg},
-      {":wetflg", &EventParam::wetflg},       {":modelflg", &EventParam::modelflg},
-      {":shdflg", &EventParam::shdflg},       {":trcflg", &EventParam::trcflg},
-      {":frcflg", &EventParam::frcflg},       {":initflg", &EventParam::initflg},
-      {":grdflg", &EventParam::grdflg},       {":ntrlflg", &EventParam::ntrlflg},
-      {":nudgeflg", &EventParam::nudgeflg},   {":flowresetflg", &EventParam::flowresetflg},
-      {":resetflg", &EventParam::resetflg},   {":hdrflg", &EventParam::hdrflg},
-      {":divertflg", &EventParam::divertflg}, {":pafflg", &EventParam::pafflg},
-      {":fliflg", &EventParam::fliflg},       {":lakeflg", &EventParam::lakeflg},
-      {":iceflg", &EventParam::iceflg},       {":icerivflg", &EventParam::icerivflg},
-      {":icelakeflg", &EventParam::icelakeflg}, {":tb0flg", &EventParam::tb0flg},
-      {":xmlflg", &EventParam::xmlflg},       {":nbsflg", &EventParam::nbsflg},
-      {":fewsflg", &EventParam::fewsflg},     {":netcdfoutflg", &EventParam::netcdfoutflg},
-      {":writestr", &EventParam::writestr},
+      {":snwflg", &mola::EventParam::snwflg},         {":sedflg", &mola::EventParam::sedflg},
+      {":vapflg", &mola::EventParam::vapflg},         {":smrflg", &mola::EventParam::smrflg},
+      {":resinflg", &mola::EventParam::resinflg},     {":tbcflg", &mola::EventParam::tbcflg},
+      {":resumflg", &mola::EventParam::resumflg},     {":contflg", &mola::EventParam::contflg},
+      {":routeflg", &mola::EventParam::routeflg},     {":crseflg", &mola::EventParam::crseflg},
+      {":ensimflg", &mola::EventParam::ensimflg},     {":picflg", &mola::EventParam::picflg},
+      {":wetflg", &mola::EventParam::wetflg},         {":modelflg", &mola::EventParam::modelflg},
+      {":shdflg", &mola::EventParam::shdflg},         {":trcflg", &mola::EventParam::trcflg},
+      {":frcflg", &mola::EventParam::frcflg},         {":initflg", &mola::EventParam::initflg},
+      {":grdflg", &mola::EventParam::grdflg},         {":ntrlflg", &mola::EventParam::ntrlflg},
+      {":nudgeflg", &mola::EventParam::nudgeflg},     {":flowresetflg", &mola::EventParam::flowresetflg},
+      {":resetflg", &mola::EventParam::resetflg},     {":hdrflg", &mola::EventParam::hdrflg},
+      {":divertflg", &mola::EventParam::divertflg},   {":pafflg", &mola::EventParam::pafflg},
+      {":fliflg", &mola::EventParam::fliflg},         {":lakeflg", &mola::EventParam::lakeflg},
+      {":iceflg", &mola::EventParam::iceflg},         {":icerivflg", &mola::EventParam::icerivflg},
+      {":icelakeflg", &mola::EventParam::icelakeflg}, {":tb0flg", &mola::EventParam::tb0flg},
+      {":xmlflg", &mola::EventParam::xmlflg},         {":nbsflg", &mola::EventParam::nbsflg},
+      {":fewsflg", &mola::EventParam::fewsflg},       {":netcdfoutflg", &mola::EventParam::netcdfoutflg},
+      {":writestr", &mola::EventParam::writestr},
   };
   for (const auto& f : flags) {
-    EventParam e;
+    mola::EventParam e;
     EXPECT_EQ(Offer(e, std::string(f.key) + " Yes"), 1) << f.key;
     EXPECT_EQ(e.*f.field, "Y") << f.key;
     for (const auto& other : flags)
@@ -126,7 +129,7 @@ TEST(EventFlags, FirstCharacterOfTheValueCaseKept) {
       {"y", "y"}, {"'no'", "n"}, {"1", "1"}, {",y", ","}, {"/", "/"}, {"y/n", "y"}, {"*", "*"}, {"''", ""},
   };
   for (const auto& v : values) {
-    EventParam e;
+    mola::EventParam e;
     e.snwflg = "Q";
     e.kenueflg = "Q";
     EXPECT_EQ(Offer(e, std::string(":snwflg ") + v.value), 1) << v.value;
@@ -138,7 +141,7 @@ TEST(EventFlags, FirstCharacterOfTheValueCaseKept) {
 }
 
 TEST(EventFlags, KenueFlagAlsoSetsTheEnsimFlag) {
-  EventParam e;
+  mola::EventParam e;
   EXPECT_EQ(Offer(e, ":kenueflg n"), 1);
   EXPECT_EQ(e.kenueflg, "n");
   EXPECT_EQ(e.ensimflg, "n");
@@ -173,12 +176,12 @@ TEST(EventFileNames, EachKeywordFillsItsEntry) {
       {":pointhourlyprecip", 63},    {":pointdailyprecip", 64},    {":griddedhourlyprecip", 65},
       {":griddeddailyprecip", 68},
   };
-  EventParam all;
+  mola::EventParam all;
   for (const auto& f : files) {
-    EventParam e;
+    mola::EventParam e;
     const std::string name = "data\\f" + std::to_string(f.entry) + ".txt";
     EXPECT_EQ(Offer(e, std::string(f.key) + " " + name + " more"), 1) << f.key;
-    std::vector<std::string> expected(kEventFileNames);
+    std::vector<std::string> expected(mola::kEventFileNames);
     expected[f.entry - 1] = name;
     EXPECT_EQ(FileNames(e), expected) << f.key;
     Offer(all, std::string(f.key) + " " + name);
@@ -188,7 +191,7 @@ TEST(EventFileNames, EachKeywordFillsItsEntry) {
 }
 
 TEST(EventFileNames, ValueEndsAtASlashAndIsCutToSixtyCharacters) {
-  EventParam e;
+  mola::EventParam e;
   EXPECT_EQ(Offer(e, ":pointprecip raing\\2004_rag.tb0"), 1);
   EXPECT_EQ(e.fileNames(5), "raing\\2004_rag.tb0");
   EXPECT_EQ(Offer(e, ":pointprecip raing/2004_rag.tb0"), 1);
@@ -199,7 +202,7 @@ TEST(EventFileNames, ValueEndsAtASlashAndIsCutToSixtyCharacters) {
 }
 
 TEST(EventFileNames, BasinAndParameterFilesKeepOnlyTheLastName) {
-  EventParam e;
+  mola::EventParam e;
   EXPECT_EQ(Offer(e, ":basinfilename basin/bsnm_shd.r2c"), 1);
   EXPECT_EQ(e.fileNames(1), "bsnm_shd.r2c");
   EXPECT_EQ(Offer(e, ":parfilename a/b/bsnm_ch_par.ini"), 1);
@@ -212,7 +215,7 @@ TEST(EventFileNames, BasinAndParameterFilesKeepOnlyTheLastName) {
 }
 
 TEST(EventFileNames, PairsThatShareAnEntryKeepTheLaterLine) {
-  EventParam e;
+  mola::EventParam e;
   Offer(e, ":clutterfile radar\\clutter.r2c");
   Offer(e, ":griddedmodelfile radar\\model.r2c");
   EXPECT_EQ(e.fileNames(12), "radar\\model.r2c");
@@ -230,7 +233,7 @@ TEST(EventFileNames, PairsThatShareAnEntryKeepTheLaterLine) {
 }
 
 TEST(EventOthers, WindFilesAreAcceptedButNotStored) {
-  EventParam e;
+  mola::EventParam e;
   const std::vector<std::string> before = FileNames(e);
   EXPECT_EQ(Offer(e, ":griddedwind wind.r2c"), 1);
   EXPECT_EQ(Offer(e, ":pointwind wind.tb0"), 1);
@@ -240,7 +243,7 @@ TEST(EventOthers, WindFilesAreAcceptedButNotStored) {
 }
 
 TEST(EventOthers, MissingValueAnswersMinusOneAndStoresNothing) {
-  EventParam e;
+  mola::EventParam e;
   for (const char* line : {":year", ":precipscalefactor", ":snwflg", ":kenueflg", ":pointprecip", ":basinfilename",
                            ":noeventstofollow"})
     EXPECT_EQ(Offer(e, line), -1) << line;
@@ -251,9 +254,9 @@ TEST(EventOthers, MissingValueAnswersMinusOneAndStoresNothing) {
 }
 
 TEST(EventUnknownKeyword, StopsAfterTheThirteenLines) {
-  EventParam e;
+  mola::EventParam e;
   e.year = 2004;
-  plat::StopRequest stop = ts::ExpectStop([&] { Offer(e, ":snwflag y"); });
+  mola::StopRequest stop = ts::ExpectStop([&] { Offer(e, ":snwflag y"); });
   const std::vector<std::string> expected = {
       "",
       ":snwflag",
@@ -276,21 +279,21 @@ TEST(EventUnknownKeyword, StopsAfterTheThirteenLines) {
 }
 
 TEST(EventUnknownKeyword, NamesOnlyTheSignificantCharacters) {
-  EventParam e;
-  plat::StopRequest stop = ts::ExpectStop([&] { ParseEventParam(e, ":yearly_total      ", 7, "5"); });
+  mola::EventParam e;
+  mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseEventParam(e, ":yearly_total      ", 7, "5"); });
   ASSERT_GE(stop.lines.size(), 2u);
   EXPECT_EQ(stop.lines[1], ":yearly");
   // ":year" cut to four characters is no keyword either.
-  stop = ts::ExpectStop([&] { ParseEventParam(e, ":year", 4, "5"); });
+  stop = ts::ExpectStop([&] { mola::ParseEventParam(e, ":year", 4, "5"); });
   EXPECT_EQ(stop.lines.at(1), ":yea");
 }
 
 TEST(EventUnknownKeyword, ConsoleShowsTheBlockAndThenTheStopText) {
   ts::ConsoleCapture console;
-  plat::RunMain(
+  mola::RunMain(
       [] {
-        EventParam e;
-        ParseEventParam(e, ":newkeyword", 11, "1");
+        mola::EventParam e;
+        mola::ParseEventParam(e, ":newkeyword", 11, "1");
       },
       ts::kKindTexts);
   const std::vector<std::string> lines = console.lines();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "EF_Module.h"
-#include "platform/freeform.h"
 #include "test_support.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -28,31 +28,40 @@ TEST(ReadHeaderLines, OffersKeywordLinesPreparedAndTellsHowTheHeaderEnded) {
   struct Case {
     const char* name;
     const char* text;
-    HeaderEnd end;
+    mola::HeaderEnd end;
     int64_t last_line;  // the line that ended the header
     std::vector<Offered> offered;
   } cases[] = {
       {"keywords, comments, blanks and tabs",
-       "# c\n\n\t:XCount\t20\n   :Projection  Lat Long  \n  # c\n:EndHeader\n1 2\n", HeaderEnd::EndHeader, 6,
+       "# c\n\n\t:XCount\t20\n   :Projection  Lat Long  \n  # c\n:EndHeader\n1 2\n",
+       mola::HeaderEnd::EndHeader,
+       6,
        {{":xcount", "20", 7, 3}, {":projection", "Lat Long", 11, 4}}},
-      {"the end keyword in any case, words after it", ":a 1\n :ENDHEADER extra\n:b 2\n", HeaderEnd::EndHeader, 2,
+      {"the end keyword in any case, words after it",
+       ":a 1\n :ENDHEADER extra\n:b 2\n",
+       mola::HeaderEnd::EndHeader,
+       2,
        {{":a", "1", 2, 1}}},
-      {"a longer keyword is not the end", ":EndHeaderX 1\n:EndHeader\n", HeaderEnd::EndHeader, 2,
+      {"a longer keyword is not the end",
+       ":EndHeaderX 1\n:EndHeader\n",
+       mola::HeaderEnd::EndHeader,
+       2,
        {{":endheaderx", "1", 11, 1}}},
-      {"a data line", ":a 1\n1 2 3\n:b 2\n", HeaderEnd::NotKeyword, 2, {{":a", "1", 2, 1}}},
-      {"no end", ":a 1\n# c\n", HeaderEnd::EndOfInput, 2, {{":a", "1", 2, 1}}},
+      {"a data line", ":a 1\n1 2 3\n:b 2\n", mola::HeaderEnd::NotKeyword, 2, {{":a", "1", 2, 1}}},
+      {"no end", ":a 1\n# c\n", mola::HeaderEnd::EndOfInput, 2, {{":a", "1", 2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    plat::FreeReader in;
+    mola::FreeReader in;
     in.AttachText(c.text, "t.r2c");
     std::vector<Offered> offered;
-    const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
+    const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
       // The keyword and the rest are as wide as the line; the significant part first.
       EXPECT_EQ(h.keyword.size(), h.rest.size());
-      EXPECT_EQ(TrimRight(h.keyword).size(), static_cast<std::size_t>(h.keyLen));
-      offered.push_back({std::string(h.key()), std::string(TrimRight(std::string_view(h.rest.data(), h.rest.size()))),
-                         h.keyLen, in.line_number()});
+      EXPECT_EQ(mola::TrimRight(h.keyword).size(), static_cast<std::size_t>(h.keyLen));
+      offered.push_back({std::string(h.key()),
+                         std::string(mola::TrimRight(std::string_view(h.rest.data(), h.rest.size()))), h.keyLen,
+                         in.line_number()});
     });
     EXPECT_EQ(end, c.end);
     EXPECT_EQ(in.line_number(), c.last_line);
@@ -61,29 +70,29 @@ TEST(ReadHeaderLines, OffersKeywordLinesPreparedAndTellsHowTheHeaderEnded) {
 }
 
 TEST(ReadHeaderLines, AValueThatDoesNotConvertNamesTheReadersFileAndLineWhileTheLoopReads) {
-  plat::FreeReader in;
+  mola::FreeReader in;
   in.AttachText(":Projection LatLong\n# c\n\n:xCount abc\n:EndHeader\n", "basin\\new_GeoData.txt");
-  ShedParam shed;
-  InitShedParam(shed);
-  auto offer = [&](const HeaderLine& h) { ParseShedParam(shed, h.keyword, h.keyLen, h.rest); };
-  plat::StopRequest stop = ts::ExpectStop([&] { ReadHeaderLines(in, offer); });
+  mola::ShedParam shed;
+  mola::InitShedParam(shed);
+  auto offer = [&](const mola::HeaderLine& h) { mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest); };
+  mola::StopRequest stop = ts::ExpectStop([&] { mola::ReadHeaderLines(in, offer); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\new_GeoData.txt line 4, :xcount: \"abc\" is "
                                                  "not an integer"});
   // Once the loop has returned, the file is no longer in effect: the keyword alone tells where.
-  HeaderLineText text;
+  mola::HeaderLineText text;
   stop = ts::ExpectStop([&] { offer(text.Split(":xcount abc")); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error, :xcount: \"abc\" is not an integer"});
 }
 
 TEST(ReadHeaderLines, StampLinesGoToTheErrorLogGivenToTheLoop) {
   std::ostringstream log;
-  plat::FreeReader in;
+  mola::FreeReader in;
   in.AttachText(":Frame 1 1 \"2004/13x/01 00:00\"\n:EndHeader\n", "basin\\rain.r2c");
-  FrameRecord frame;
+  mola::FrameRecord frame;
   frame.timeStamp = {2003, 12, 31, 23, 0, 0, 0};
   ts::ExpectStop([&] {
-    ReadHeaderLines(
-        in, [&](const HeaderLine& h) { ParseFrameLine(frame, h.keyword, h.keyLen, h.rest); }, &log);
+    mola::ReadHeaderLines(
+        in, [&](const mola::HeaderLine& h) { mola::ParseFrameLine(frame, h.keyword, h.keyLen, h.rest); }, &log);
   });
   EXPECT_EQ(ts::SplitLines(log.str()),
             (std::vector<std::string>{" Invalid time stamp in an r2c file", " Last valid: 2004 12 31",

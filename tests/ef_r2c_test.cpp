@@ -10,7 +10,7 @@
 #include "EF_Module.h"
 #include "EF_Source.h"
 #include "ensim_host.h"
-#include "platform/run.h"
+#include "run.h"
 #include "test_support.h"
 
 namespace {
@@ -25,7 +25,7 @@ int32_t Offer(ParseFn<R> parse, std::type_identity_t<R>& header, std::string_vie
               std::string* rest = nullptr, bool lower = true) {
   ts::KeywordLine k = ts::SplitKeywordLine(raw, lower);
   int32_t r = parse(header, k.keyword, k.keyLen, k.rest);
-  if (rest) *rest = std::string(TrimRight(k.rest));
+  if (rest) *rest = std::string(mola::TrimRight(k.rest));
   return r;
 }
 
@@ -34,36 +34,36 @@ constexpr const char* kConversionStop = "read error";
 // ---------------------------------------------------------------- keywords and values
 
 TEST(R2CKeywords, UpperCaseKeywordIsFoundOnlyOnceLowered) {
-  ShedParam shed;
-  EXPECT_EQ(Offer<ShedParam>(ParseShedParam, shed, "  :XCOUNT   120"), 1);
+  mola::ShedParam shed;
+  EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, shed, "  :XCOUNT   120"), 1);
   EXPECT_EQ(shed.xCount, 120);
 
   shed.xCount = 0;
   const std::string raw = ":XCOUNT 120";
-  EXPECT_EQ(Offer<ShedParam>(ParseShedParam, shed, raw, nullptr, false), 0);
-  RainParam rain;
-  EXPECT_EQ(Offer<RainParam>(ParseRainParam, rain, raw, nullptr, false), 0);
-  SWEParam swe;
-  EXPECT_EQ(Offer<SWEParam>(ParseSWEParam, swe, raw, nullptr, false), 0);
-  TempParam temp;
-  EXPECT_EQ(Offer<TempParam>(ParseTempParam, temp, raw, nullptr, false), 0);
-  GSMParam gsm;
-  EXPECT_EQ(Offer<GSMParam>(ParseGSMParam, gsm, raw, nullptr, false), 0);
-  R2CParam r2c;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, r2c, raw, nullptr, false), 0);
-  EXPECT_EQ(Offer<R2CParam>(ParseEnSimParam, r2c, raw, nullptr, false), 0);
-  EXPECT_EQ(Offer<R2CParam>(ParseCoordSysParam, r2c, raw, nullptr, false), 0);
-  FrameRecord frame;
-  EXPECT_EQ(Offer<FrameRecord>(ParseFrameLine, frame, raw, nullptr, false), 0);
+  EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, shed, raw, nullptr, false), 0);
+  mola::RainParam rain;
+  EXPECT_EQ(Offer<mola::RainParam>(mola::ParseRainParam, rain, raw, nullptr, false), 0);
+  mola::SWEParam swe;
+  EXPECT_EQ(Offer<mola::SWEParam>(mola::ParseSWEParam, swe, raw, nullptr, false), 0);
+  mola::TempParam temp;
+  EXPECT_EQ(Offer<mola::TempParam>(mola::ParseTempParam, temp, raw, nullptr, false), 0);
+  mola::GSMParam gsm;
+  EXPECT_EQ(Offer<mola::GSMParam>(mola::ParseGSMParam, gsm, raw, nullptr, false), 0);
+  mola::R2CParam r2c;
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, r2c, raw, nullptr, false), 0);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseEnSimParam, r2c, raw, nullptr, false), 0);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseCoordSysParam, r2c, raw, nullptr, false), 0);
+  mola::FrameRecord frame;
+  EXPECT_EQ(Offer<mola::FrameRecord>(mola::ParseFrameLine, frame, raw, nullptr, false), 0);
   EXPECT_EQ(shed.xCount, 0);
 }
 
 TEST(R2CKeywords, OnlyTheSignificantCharactersOfTheKeywordCount) {
-  R2CParam h;
+  mola::R2CParam h;
   std::string line = "12";
-  EXPECT_EQ(ParseR2CParam(h, ":xcount_and_more", 7, line), 1);
+  EXPECT_EQ(mola::ParseR2CParam(h, ":xcount_and_more", 7, line), 1);
   EXPECT_EQ(h.xCount, 12);
-  EXPECT_EQ(ParseR2CParam(h, ":xcount", 6, line), 0);  // ":xcoun" is no keyword
+  EXPECT_EQ(mola::ParseR2CParam(h, ":xcount", 6, line), 0);  // ":xcoun" is no keyword
 }
 
 // A shed header reaches every r2c keyword but ":frame" and the rain and snow ones, each into
@@ -71,7 +71,7 @@ TEST(R2CKeywords, OnlyTheSignificantCharactersOfTheKeywordCount) {
 TEST(R2CKeywords, ShedParamReachesEveryFieldOfItsParts) {
   struct Case {
     const char* line;
-    std::function<bool(const ShedParam&)> stored;
+    std::function<bool(const mola::ShedParam&)> stored;
   } cases[] = {
       {":SourceFileName basin\\milk.map", [](auto& h) { return h.sourceFileName == "basin\\milk.map"; }},
       {":NominalGridSize_AL 1000.5", [](auto& h) { return h.nominalGridSize_AL == 1000.5f; }},
@@ -103,14 +103,14 @@ TEST(R2CKeywords, ShedParamReachesEveryFieldOfItsParts) {
       {":Zone 17", [](auto& h) { return h.coordSys.zone == 17; }},
   };
   for (const auto& c : cases) {
-    ShedParam h;
-    EXPECT_EQ(Offer<ShedParam>(ParseShedParam, h, c.line), 1) << c.line;
+    mola::ShedParam h;
+    EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, h, c.line), 1) << c.line;
     EXPECT_TRUE(c.stored(h)) << c.line;
   }
 }
 
 TEST(R2CKeywords, MissingValueAnswersMinusOneAndKeepsTheField) {
-  ShedParam h;
+  mola::ShedParam h;
   h.xCount = 5;
   h.coordSys.projection = "UTM";
   h.surveyDate = "d";
@@ -118,7 +118,7 @@ TEST(R2CKeywords, MissingValueAnswersMinusOneAndKeepsTheField) {
   for (const char* line : {":xcount", ":xcount    ", ":projection\t", ":surveydate", ":sourcefilename",
                            ":zone", ":application"}) {
     std::string rest = "?";
-    EXPECT_EQ(Offer<ShedParam>(ParseShedParam, h, line, &rest), -1) << line;
+    EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, h, line, &rest), -1) << line;
   }
   EXPECT_EQ(h.xCount, 5);
   EXPECT_EQ(h.coordSys.projection, "UTM");
@@ -128,9 +128,9 @@ TEST(R2CKeywords, MissingValueAnswersMinusOneAndKeepsTheField) {
 }
 
 TEST(R2CKeywords, ValueIsTheFirstWordAndTheLineIsLeftAsItWas) {
-  R2CParam h;
+  mola::R2CParam h;
   std::string rest;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":xcount 120 130", &rest), 1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":xcount 120 130", &rest), 1);
   EXPECT_EQ(h.xCount, 120);
   EXPECT_EQ(rest, "120 130");
 }
@@ -138,7 +138,7 @@ TEST(R2CKeywords, ValueIsTheFirstWordAndTheLineIsLeftAsItWas) {
 TEST(R2CKeywords, TextValuesEndAtBlankCommaOrSlashAndAreCutToTheirWidth) {
   struct Case {
     const char* line;
-    std::function<bool(const ShedParam&)> stored;
+    std::function<bool(const mola::ShedParam&)> stored;
   } cases[] = {
       // SplitLine removes the double quotes; the text value still ends at the blank.
       {":name \"Grand River\"", [](auto& h) { return h.name == "Grand"; }},
@@ -150,20 +150,20 @@ TEST(R2CKeywords, TextValuesEndAtBlankCommaOrSlashAndAreCutToTheirWidth) {
       {":version 1234567890123456789", [](auto& h) { return h.version.view() == "1234567890123456"; }},
   };
   for (const auto& c : cases) {
-    ShedParam h;
-    EXPECT_EQ(Offer<ShedParam>(ParseShedParam, h, c.line), 1) << c.line;
+    mola::ShedParam h;
+    EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, h, c.line), 1) << c.line;
     EXPECT_TRUE(c.stored(h)) << c.line;
   }
 }
 
 TEST(R2CKeywords, RealValuesTakeTheUsualDecimalForms) {
   for (const char* v : {"10.5", "1.05E1", "1.05e+1", "+10.5", "105E-1"}) {
-    R2CParam h;
-    EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, std::string(":xdelta ") + v), 1) << v;
+    mola::R2CParam h;
+    EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, std::string(":xdelta ") + v), 1) << v;
     EXPECT_EQ(h.xDelta, 10.5f) << v;
   }
-  R2CParam h;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":xdelta 10"), 1);
+  mola::R2CParam h;
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":xdelta 10"), 1);
   EXPECT_EQ(h.xDelta, 10.0f);
 }
 
@@ -179,49 +179,49 @@ TEST(R2CKeywords, ValueThatDoesNotConvertStopsTheRunNamingTheHostsFileAndLine) {
       {":classcount 12a", ":classcount: \"12a\" is not an integer"},
   };
   for (const Case& c : cases) {
-    ShedParam h;
+    mola::ShedParam h;
     // The host reads basin\new_GeoData.txt and is at its line 7.
     int64_t line = 7;
-    EnSimSource source("basin\\new_GeoData.txt", line);
-    plat::StopRequest stop = ts::ExpectStop([&] { Offer<ShedParam>(ParseShedParam, h, c.line); });
+    mola::EnSimSource source("basin\\new_GeoData.txt", line);
+    mola::StopRequest stop = ts::ExpectStop([&] { Offer<mola::ShedParam>(mola::ParseShedParam, h, c.line); });
     EXPECT_EQ(stop.text, kConversionStop) << c.line;
     EXPECT_EQ(stop.lines, std::vector<std::string>{std::string("read error in basin\\new_GeoData.txt line 7, ") +
                                                    c.message});
   }
   // Without a source the keyword alone tells where.
-  ShedParam h;
-  plat::StopRequest stop = ts::ExpectStop([&] { Offer<ShedParam>(ParseShedParam, h, ":xcount abc"); });
+  mola::ShedParam h;
+  mola::StopRequest stop = ts::ExpectStop([&] { Offer<mola::ShedParam>(mola::ParseShedParam, h, ":xcount abc"); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error, :xcount: \"abc\" is not an integer"});
 }
 
 TEST(R2CKeywords, RainNameAndEnSimNameAreDifferentFields) {
-  RainParam rain;
-  EXPECT_EQ(Offer<RainParam>(ParseRainParam, rain, ":Name precip"), 1);
+  mola::RainParam rain;
+  EXPECT_EQ(Offer<mola::RainParam>(mola::ParseRainParam, rain, ":Name precip"), 1);
   EXPECT_EQ(rain.name, "precip");
   EXPECT_EQ(rain.EnSimParam::name, "Unknown");
 
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, rain, ":Name gauges"), 1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, rain, ":Name gauges"), 1);
   EXPECT_EQ(rain.EnSimParam::name, "gauges");
   EXPECT_EQ(rain.name, "precip");
 
-  EXPECT_EQ(Offer<RainParam>(ParseRainParam, rain, ":AttributeUnits mm"), 1);
+  EXPECT_EQ(Offer<mola::RainParam>(mola::ParseRainParam, rain, ":AttributeUnits mm"), 1);
   EXPECT_EQ(rain.attributeUnits, "mm");
-  ShedParam shed;
-  EXPECT_EQ(Offer<ShedParam>(ParseShedParam, shed, ":AttributeUnits mm"), 0);
+  mola::ShedParam shed;
+  EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, shed, ":AttributeUnits mm"), 0);
 
-  SWEParam swe;
-  EXPECT_EQ(Offer<SWEParam>(ParseSWEParam, swe, ":InitHeatDeficit 2.5"), 1);
+  mola::SWEParam swe;
+  EXPECT_EQ(Offer<mola::SWEParam>(mola::ParseSWEParam, swe, ":InitHeatDeficit 2.5"), 1);
   EXPECT_EQ(swe.initHeatDeficit, 2.5f);
-  EXPECT_EQ(Offer<ShedParam>(ParseShedParam, shed, ":InitHeatDeficit 2.5"), 0);
+  EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, shed, ":InitHeatDeficit 2.5"), 0);
 }
 
 TEST(R2CKeywords, UnknownKeywordsAnswerZero) {
-  ShedParam h;
+  mola::ShedParam h;
   for (const char* line : {":ImperviousArea 0.1", ":EndHeader", ":Frame 1 1 \"2004/01/01 00:00\"",
                            ":AttributeType float", ":ColumnName a b"}) {
     std::string rest;
-    EXPECT_EQ(Offer<ShedParam>(ParseShedParam, h, line, &rest), 0) << line;
-    EXPECT_EQ(rest, TrimRight(ts::SplitKeywordLine(line).rest)) << line;
+    EXPECT_EQ(Offer<mola::ShedParam>(mola::ParseShedParam, h, line, &rest), 0) << line;
+    EXPECT_EQ(rest, mola::TrimRight(ts::SplitKeywordLine(line).rest)) << line;
   }
 }
 
@@ -248,11 +248,11 @@ TEST(R2CFileType, TypeAndFormatWords) {
       {":FileType", -1, "Unknown", -1, "", {}},
   };
   for (const auto& c : cases) {
-    R2CParam h;
+    mola::R2CParam h;
     h.fileFormat = 7;
     ts::ConsoleCapture console;
     std::string rest;
-    EXPECT_EQ(Offer<R2CParam>(ParseEnSimParam, h, c.line, &rest), c.result) << c.line;
+    EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseEnSimParam, h, c.line, &rest), c.result) << c.line;
     EXPECT_EQ(h.fileType, c.fileType) << c.line;
     EXPECT_EQ(h.fileFormat, c.fileFormat == -1 ? 7 : c.fileFormat) << c.line;
     EXPECT_EQ(rest, c.restAfter) << c.line;
@@ -261,20 +261,20 @@ TEST(R2CFileType, TypeAndFormatWords) {
 }
 
 TEST(R2CFileType, TypeIsCutToEightCharacters) {
-  R2CParam h;
+  mola::R2CParam h;
   ts::ConsoleCapture console;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":filetype r2c_format_x ascii"), -1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":filetype r2c_format_x ascii"), -1);
   EXPECT_EQ(h.fileType.view(), "r2c_form");
 }
 
 // ---------------------------------------------------------------- :attributename
 
 TEST(R2CAttributeName, EntriesAreAppendedInDefinitionOrder) {
-  R2CParam h;
+  mola::R2CParam h;
   std::string rest;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 1 Rainfall", &rest), 1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName 1 Rainfall", &rest), 1);
   EXPECT_EQ(rest, "Rainfall");
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 7 Snow cover", &rest), 1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName 7 Snow cover", &rest), 1);
   EXPECT_EQ(rest, "Snow cover");
   ASSERT_EQ(h.attCount, 2);
   EXPECT_EQ(h.attList(1).number, 1);
@@ -284,43 +284,44 @@ TEST(R2CAttributeName, EntriesAreAppendedInDefinitionOrder) {
 }
 
 TEST(R2CAttributeName, AWordThatIsNoNumberAddsNothing) {
-  R2CParam h;
+  mola::R2CParam h;
   ts::ConsoleCapture console;
   std::string rest;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName Rainfall", &rest), -1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName Rainfall", &rest), -1);
   EXPECT_EQ(h.attCount, 0);
   EXPECT_EQ(rest, "Rainfall");
   EXPECT_EQ(console.lines(), std::vector<std::string>{" Read 'Rainfall' but expected a number"});
 }
 
 TEST(R2CAttributeName, NumberWithoutNameStaysCountedWithItsDefaultName) {
-  R2CParam h;
+  mola::R2CParam h;
   ts::ConsoleCapture console;
   std::string rest = "?";
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 3", &rest), -1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName 3", &rest), -1);
   EXPECT_EQ(rest, "");  // the number was taken off the line
   ASSERT_EQ(h.attCount, 1);
   EXPECT_EQ(h.attList(1).number, 3);
   EXPECT_EQ(h.attList(1).name, "Unknown");
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName"), -1);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName"), -1);
   EXPECT_EQ(h.attCount, 1);
   EXPECT_TRUE(console.lines().empty());
 }
 
 TEST(R2CAttributeName, NumberThatPassesTheTestButIsNoIntegerStops) {
-  R2CParam h;
-  plat::StopRequest stop = ts::ExpectStop([&] { Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 1.5 Rain"); });
+  mola::R2CParam h;
+  mola::StopRequest stop =
+      ts::ExpectStop([&] { Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName 1.5 Rain"); });
   EXPECT_EQ(stop.text, kConversionStop);
 }
 
 TEST(R2CAttributeName, TheListHoldsAThousandEntries) {
-  R2CParam h;
-  for (int32_t a = 1; a <= kMaxAttributes; ++a)
-    ASSERT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName " + std::to_string(a) + " layer"), 1);
+  mola::R2CParam h;
+  for (int32_t a = 1; a <= mola::kMaxAttributes; ++a)
+    ASSERT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName " + std::to_string(a) + " layer"), 1);
   ts::ConsoleCapture console;
-  EXPECT_EQ(Offer<R2CParam>(ParseR2CParam, h, ":AttributeName 1001 extra"), -1);
-  EXPECT_EQ(h.attCount, kMaxAttributes);
-  EXPECT_EQ(h.attList(kMaxAttributes).number, kMaxAttributes);
+  EXPECT_EQ(Offer<mola::R2CParam>(mola::ParseR2CParam, h, ":AttributeName 1001 extra"), -1);
+  EXPECT_EQ(h.attCount, mola::kMaxAttributes);
+  EXPECT_EQ(h.attList(mola::kMaxAttributes).number, mola::kMaxAttributes);
   EXPECT_EQ(console.lines().size(), 1u);
 }
 
@@ -329,7 +330,7 @@ TEST(R2CAttributeName, TheListHoldsAThousandEntries) {
 struct StampCase {
   const char* text;
   int32_t result;
-  TimeStamp after;  // from {1999, 9, 9, 9, 9, 9, 9}
+  mola::TimeStamp after;  // from {1999, 9, 9, 9, 9, 9, 9}
 };
 
 TEST(ParseTimeStamp, ReadsWhatTheTextHoldsAndKeepsTheRest) {
@@ -350,9 +351,9 @@ TEST(ParseTimeStamp, ReadsWhatTheTextHoldsAndKeepsTheRest) {
       {"noon", 0, {1999, 9, 9, 9, 9, 9, 9}},
   };
   for (const auto& c : cases) {
-    TimeStamp t{1999, 9, 9, 9, 9, 9, 9};
-    EXPECT_EQ(ParseTimeStamp(t, c.text), c.result) << c.text;
-    const TimeStamp& e = c.after;
+    mola::TimeStamp t{1999, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(mola::ParseTimeStamp(t, c.text), c.result) << c.text;
+    const mola::TimeStamp& e = c.after;
     EXPECT_EQ(std::vector<int32_t>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
               std::vector<int32_t>({e.year, e.month, e.day, e.hour, e.minute, e.second, e.millisecond}))
         << c.text;
@@ -375,8 +376,8 @@ TEST(ParseTimeStamp, DateOrHourThatIsNoWholeNumberStopsWithItsCode) {
       {":15", "Last valid: 1999 8 7", "Program aborted in EF_module @ 1472"},
   };
   for (const auto& c : cases) {
-    TimeStamp t{1999, 8, 7, 6, 5, 4, 3};
-    plat::StopRequest stop = ts::ExpectStop([&] { ParseTimeStamp(t, c.text); });
+    mola::TimeStamp t{1999, 8, 7, 6, 5, 4, 3};
+    mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, c.text); });
     EXPECT_EQ(stop.lines, (std::vector<std::string>{"Invalid time stamp in an r2c file", c.lastValid})) << c.text;
     EXPECT_EQ(stop.text, c.stopText) << c.text;
   }
@@ -384,19 +385,19 @@ TEST(ParseTimeStamp, DateOrHourThatIsNoWholeNumberStopsWithItsCode) {
 
 TEST(ParseTimeStamp, MinutesSecondsAndFractionThatDoNotConvertStopWithoutACode) {
   for (const char* text : {"01:xx", "01:30:4x", "01:30:45.2x", "01:30:45."}) {
-    TimeStamp t;
-    plat::StopRequest stop = ts::ExpectStop([&] { ParseTimeStamp(t, text); });
+    mola::TimeStamp t;
+    mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, text); });
     EXPECT_EQ(stop.text, kConversionStop) << text;
   }
 }
 
 TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
   std::ostringstream log;
-  TimeStamp t{2003, 12, 31, 23, 0, 0, 0};
-  plat::StopRequest stop = ts::ExpectStop([&] {
+  mola::TimeStamp t{2003, 12, 31, 23, 0, 0, 0};
+  mola::StopRequest stop = ts::ExpectStop([&] {
     const int64_t line = 3;
-    EnSimSource source("basin\\rain.r2c", line, &log);
-    ParseTimeStamp(t, "2004/13x/01 00:00");
+    mola::EnSimSource source("basin\\rain.r2c", line, &log);
+    mola::ParseTimeStamp(t, "2004/13x/01 00:00");
   });
   EXPECT_EQ(ts::SplitLines(log.str()),
             (std::vector<std::string>{" Invalid time stamp in an r2c file", " Last valid: 2004 12 31",
@@ -404,10 +405,10 @@ TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
   // RunMain writes the same lines, the stop text last, to the console; without a log set,
   // that is the only place they go.
   ts::ConsoleCapture console;
-  plat::RunMain(
+  mola::RunMain(
       [] {
-        TimeStamp s{2003, 12, 31, 23, 0, 0, 0};
-        ParseTimeStamp(s, "2004/13x/01 00:00");
+        mola::TimeStamp s{2003, 12, 31, 23, 0, 0, 0};
+        mola::ParseTimeStamp(s, "2004/13x/01 00:00");
       },
       ts::kKindTexts);
   EXPECT_EQ(console.lines(), (std::vector<std::string>{" Invalid time stamp in an r2c file",
@@ -416,12 +417,12 @@ TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
 }
 
 TEST(ParseFrameLine, FrameStepAndQuotedStamp) {
-  FrameRecord f;
+  mola::FrameRecord f;
   std::string rest;
-  EXPECT_EQ(Offer<FrameRecord>(ParseFrameLine, f, ":Frame 3 3 \"2004/01/01 03:00:00.000\"", &rest), 1);
+  EXPECT_EQ(Offer<mola::FrameRecord>(mola::ParseFrameLine, f, ":Frame 3 3 \"2004/01/01 03:00:00.000\"", &rest), 1);
   EXPECT_EQ(f.frameNumber, 3);
   EXPECT_EQ(f.stepNumber, 3);
-  const TimeStamp& t = f.timeStamp;
+  const mola::TimeStamp& t = f.timeStamp;
   EXPECT_EQ(std::vector<int32_t>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
             std::vector<int32_t>({2004, 1, 1, 3, 0, 0, 0}));
   EXPECT_EQ(rest, "\"2004/01/01 03:00:00.000\"");  // after the step number
@@ -439,9 +440,9 @@ TEST(ParseFrameLine, MissingWordsAnswerMinusOneAfterStoringWhatWasRead) {
       {":Frame 4 5 \"2004/01/02\"", 4, 5, "\"2004/01/02\""},  // a date without a time
   };
   for (const auto& c : cases) {
-    FrameRecord f;
+    mola::FrameRecord f;
     std::string rest;
-    EXPECT_EQ(Offer<FrameRecord>(ParseFrameLine, f, c.line, &rest), -1) << c.line;
+    EXPECT_EQ(Offer<mola::FrameRecord>(mola::ParseFrameLine, f, c.line, &rest), -1) << c.line;
     EXPECT_EQ(f.frameNumber, c.frame) << c.line;
     EXPECT_EQ(f.stepNumber, c.step) << c.line;
     EXPECT_EQ(rest, c.rest) << c.line;
@@ -449,11 +450,11 @@ TEST(ParseFrameLine, MissingWordsAnswerMinusOneAfterStoringWhatWasRead) {
 }
 
 TEST(ParseFrameLine, ReusedRecordReportsThePreviousFrameAsLastValid) {
-  FrameRecord f;
-  ASSERT_EQ(Offer<FrameRecord>(ParseFrameLine, f, ":Frame 1 1 \"2004/01/01 00:00\""), 1);
-  ASSERT_EQ(Offer<FrameRecord>(ParseFrameLine, f, ":Frame 2 2 \"2004/01/02 00:00\""), 1);
-  plat::StopRequest stop =
-      ts::ExpectStop([&] { Offer<FrameRecord>(ParseFrameLine, f, ":Frame 3 3 \"2004/01/xx 00:00\""); });
+  mola::FrameRecord f;
+  ASSERT_EQ(Offer<mola::FrameRecord>(mola::ParseFrameLine, f, ":Frame 1 1 \"2004/01/01 00:00\""), 1);
+  ASSERT_EQ(Offer<mola::FrameRecord>(mola::ParseFrameLine, f, ":Frame 2 2 \"2004/01/02 00:00\""), 1);
+  mola::StopRequest stop =
+      ts::ExpectStop([&] { Offer<mola::FrameRecord>(mola::ParseFrameLine, f, ":Frame 3 3 \"2004/01/xx 00:00\""); });
   EXPECT_EQ(stop.lines.at(1), "Last valid: 2004 1 2");
   EXPECT_EQ(stop.text, "Program aborted in EF_module @ 1451");
 }
@@ -485,10 +486,10 @@ TEST(LoadAttributeData, TwoBlocksOfThreeByTwo) {
        {1, 2, 3, 4, 5, 6}, {0, 0, 0, 7, 8, 9}, "10 11 12"},
   };
   for (const auto& c : cases) {
-    R2CParam h;
+    mola::R2CParam h;
     h.attCount = 2;
     std::istringstream in(c.data);
-    LoadAttributeData(h, 3, 2, in);
+    mola::LoadAttributeData(h, 3, 2, in);
     EXPECT_EQ(h.attList(1).val.vec(), c.first) << c.name;
     EXPECT_EQ(h.attList(2).val.vec(), c.second) << c.name;
     std::string next;
@@ -501,15 +502,15 @@ TEST(LoadAttributeData, FromTheHostsOwnReaderAfterTheHeader) {
   // A host reads the header with its file reader and hands the same reader on for the data.
   ts::TempFolder dir;
   dir.Write("basin/rain.r2c", ":AttributeName 1 rain\r\n:EndHeader\r\n# block 1\r\n1 2 3\r\n4 5 6\r\nafter\r\n");
-  plat::FreeReader reader;
-  reader.Open("basin\\rain.r2c", plat::OpenMode::MustExist);
+  mola::FreeReader reader;
+  reader.Open("basin\\rain.r2c", mola::OpenMode::MustExist);
   std::string_view line;
   do {
     ASSERT_TRUE(reader.ReadLine(line));
   } while (line != ":EndHeader");
-  R2CParam h;
+  mola::R2CParam h;
   h.attCount = 1;
-  LoadAttributeData(h, 3, 2, reader);
+  mola::LoadAttributeData(h, 3, 2, reader);
   EXPECT_EQ(h.attList(1).val.vec(), (std::vector<float>{1, 2, 3, 4, 5, 6}));
   ASSERT_TRUE(reader.ReadLine(line));
   EXPECT_EQ(line, "after");
@@ -517,15 +518,15 @@ TEST(LoadAttributeData, FromTheHostsOwnReaderAfterTheHeader) {
 }
 
 TEST(LoadAttributeData, SizesEveryArrayEvenWithoutData) {
-  R2CParam h;
+  mola::R2CParam h;
   h.attCount = 1;
   h.attList(1).val.assign(2, 5.0f);
   std::istringstream empty("");
-  LoadAttributeData(h, 4, 3, empty);
+  mola::LoadAttributeData(h, 4, 3, empty);
   EXPECT_EQ(h.attList(1).val.vec(), std::vector<float>(12, 0.0f));
 
   std::istringstream none("1 2\n");
-  LoadAttributeData(h, 0, 3, none);
+  mola::LoadAttributeData(h, 0, 3, none);
   EXPECT_EQ(h.attList(1).val.size(), 0);
 }
 
@@ -539,7 +540,7 @@ TEST(IsFileTypeR2C, LooksAtTheLastThreeLettersOnly) {
       {"basin\\BSNM_SHD.R2C", true}, {"rain.r2c   ", true}, {"griddedr2c", true}, {"r2c", true},
       {"basin.r2c.bak", false},       {"r2", false},         {"", false},           {"rain.tb0", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsFileTypeR2C(c.name), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(mola::IsFileTypeR2C(c.name), c.expected) << c.name;
 }
 
 // ---------------------------------------------------------------- a whole header
@@ -578,18 +579,18 @@ TEST(R2CHost, ShedHeaderReadLineByLine) {
       ":xDelta              0.125000\n"
       ":yDelta              0.125000\n"
       ":EndHeader\n";
-  ShedParam h;
-  InitShedParam(h);
+  mola::ShedParam h;
+  mola::InitShedParam(h);
   std::vector<std::string> notMine;
-  plat::FreeReader in;
+  mola::FreeReader in;
   in.AttachText(header, "basin\\new_GeoData.txt");
-  EXPECT_EQ(ReadHeaderLines(in,
-                            [&](const HeaderLine& k) {
-                              const int32_t r = ParseShedParam(h, k.keyword, k.keyLen, k.rest);
-                              EXPECT_NE(r, -1) << k.key();
-                              if (r == 0) notMine.emplace_back(k.key());
-                            }),
-            HeaderEnd::EndHeader);
+  EXPECT_EQ(mola::ReadHeaderLines(in,
+                                  [&](const mola::HeaderLine& k) {
+                                    const int32_t r = mola::ParseShedParam(h, k.keyword, k.keyLen, k.rest);
+                                    EXPECT_NE(r, -1) << k.key();
+                                    if (r == 0) notMine.emplace_back(k.key());
+                                  }),
+            mola::HeaderEnd::EndHeader);
   EXPECT_EQ(notMine, std::vector<std::string>{":imperviousarea"});
   EXPECT_EQ(h.fileType, "r2c");
   EXPECT_EQ(h.fileFormat, 0);
@@ -599,7 +600,7 @@ TEST(R2CHost, ShedHeaderReadLineByLine) {
   EXPECT_EQ(h.classCount, 11);
   EXPECT_EQ(h.totalNumOfGrids, 40);
   EXPECT_EQ(h.numGridsInBasin, 39);
-  EXPECT_TRUE(IsLatLong(h.coordSys.projection));
+  EXPECT_TRUE(mola::IsLatLong(h.coordSys.projection));
   EXPECT_EQ(h.xOrigin, -80.0f);
   EXPECT_EQ(h.yDelta, 0.125f);
   EXPECT_EQ(h.xCount, 8);

@@ -15,9 +15,9 @@
 #include "bsn_stages.h"
 #include "ensim_host.h"
 #include "pcp_stages.h"
-#include "platform/edit.h"
-#include "platform/freeform.h"
 #include "test_support.h"
+#include "text/edit.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -38,13 +38,13 @@ struct HeaderRead {
 // Reads the header of a file through the library's header loop, offering each keyword line
 // and keeping its answer. Values that do not convert are reported in the file and at the line
 // being read.
-HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(const HeaderLine&)>& offer) {
+HeaderRead ReadHeader(std::string_view file, const std::function<int32_t(const mola::HeaderLine&)>& offer) {
   HeaderRead read;
-  plat::FreeReader in;
-  in.Open(file, plat::OpenMode::MustExist);
-  read.endHeader = ReadHeaderLines(in, [&](const HeaderLine& h) {
+  mola::FreeReader in;
+  in.Open(file, mola::OpenMode::MustExist);
+  read.endHeader = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
                      read.answers.push_back({std::string(h.key()), offer(h)});
-                   }) == HeaderEnd::EndHeader;
+                   }) == mola::HeaderEnd::EndHeader;
   return read;
 }
 
@@ -62,10 +62,10 @@ class ConvertedBasin : public ::testing::Test {
 };
 
 TEST_F(ConvertedBasin, WatershedHeaderReadsBackThroughParseShedParam) {
-  ShedParam shed;
-  InitShedParam(shed);
-  const HeaderRead read = ReadHeader("basin\\new_GeoData.txt", [&](const HeaderLine& h) {
-    return ParseShedParam(shed, h.keyword, h.keyLen, h.rest);
+  mola::ShedParam shed;
+  mola::InitShedParam(shed);
+  const HeaderRead read = ReadHeader("basin\\new_GeoData.txt", [&](const mola::HeaderLine& h) {
+    return mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest);
   });
 
   // Every keyword the converter writes is the library's, except the creation stamp, the
@@ -136,7 +136,7 @@ class ConvertedRain : public ConvertedBasin {
     ConvertedBasin::SetUp();
     dir.MakeDir("raing");
     std::string pobs = "DATE\t105\t201\t101\t107\n";
-    const int32_t first = JDate(1995, 10, 1), last = JDate(1996, 12, 31);
+    const int32_t first = mola::JDate(1995, 10, 1), last = mola::JDate(1996, 12, 31);
     for (int32_t jd = first; jd <= last; ++jd) {
       const int32_t j = jd - first + 1;
       pobs += ts::DateText(jd);
@@ -157,10 +157,10 @@ TEST_F(ConvertedBasin, AValueThatDoesNotReadNamesTheFileAndLineOfTheHost) {
   ASSERT_NE(at, std::string::npos);
   table.replace(at, 32, ":xCount                      2O");
   dir.Write("basin/new_GeoData.txt", table);
-  ShedParam shed;
-  const plat::StopRequest stop = ts::ExpectStop([&] {
+  mola::ShedParam shed;
+  const mola::StopRequest stop = ts::ExpectStop([&] {
     ReadHeader("basin\\new_GeoData.txt",
-               [&](const HeaderLine& h) { return ParseShedParam(shed, h.keyword, h.keyLen, h.rest); });
+               [&](const mola::HeaderLine& h) { return mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest); });
   });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\new_GeoData.txt line 12, :xcount: \"2O\" is "
                                                  "not an integer"});
@@ -179,19 +179,19 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
   };
   for (const auto& y : years) {
     SCOPED_TRACE(y.file);
-    RagParam rag;
-    InitRagParam(rag);
-    RagColumnMetaData columns;
-    InitRagColumnMetaData(columns);
+    mola::RagParam rag;
+    mola::InitRagParam(rag);
+    mola::RagColumnMetaData columns;
+    mola::InitRagColumnMetaData(columns);
     std::string startDate;
-    const HeaderRead read = ReadHeader(y.file, [&](const HeaderLine& h) {
-      int32_t r = ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
-      if (r == 0) r = ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
+    const HeaderRead read = ReadHeader(y.file, [&](const mola::HeaderLine& h) {
+      int32_t r = mola::ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
+      if (r == 0) r = mola::ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
       // The start date is no library keyword: the host takes it itself.
       if (r == 0 && h.key() == ":startdate") {
         std::string word(h.rest.size(), ' '), rest(h.rest.size(), ' ');
-        SplitLine(std::string_view(h.rest.data(), h.rest.size()), word, rest);
-        startDate = TrimRight(word);
+        mola::SplitLine(std::string_view(h.rest.data(), h.rest.size()), word, rest);
+        startDate = mola::TrimRight(word);
       }
       return r;
     });
@@ -247,20 +247,20 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
     EXPECT_EQ(columns.colType.size(), 0);
 
     // The data lines are the rows of that year, nothing more.
-    plat::FreeReader in;
-    in.Open(y.file, plat::OpenMode::MustExist);
-    EXPECT_EQ(CountDataLinesAfterHeader(in), y.rows);
+    mola::FreeReader in;
+    in.Open(y.file, mola::OpenMode::MustExist);
+    EXPECT_EQ(mola::CountDataLinesAfterHeader(in), y.rows);
 
     // After the header, each line carries the gauges' values of one row of the year, in order.
     in.Rewind();
-    GoToStartOfData(in);
+    mola::GoToStartOfData(in);
     int32_t rowsOfYear = 0;
     for (int32_t j = 1; j <= rain.nlines; ++j) {
       if (rain.row_year(j) != y.year) continue;
       ++rowsOfYear;
       std::vector<float> values(rain.ngauges);
       in.BeginRecord();
-      for (float& v : values) ASSERT_EQ(in.Next(v), plat::ReadStatus::Ok) << in.error();
+      for (float& v : values) ASSERT_EQ(in.Next(v), mola::ReadStatus::Ok) << in.error();
       for (int32_t l = 1; l <= rain.ngauges; ++l)
         EXPECT_EQ(values[l - 1], rain.pcp(j, rain.gKept(l))) << "row " << j << " gauge " << l;
     }

@@ -9,7 +9,7 @@
 namespace {
 
 // Every field of the EnSim and coordinate parts set to something that is not a default.
-void Dirty(EnSimParam& h) {
+void Dirty(mola::EnSimParam& h) {
   h.attCount = 3;
   h.fileFormat = 1;
   h.fileType = "x";
@@ -20,15 +20,15 @@ void Dirty(EnSimParam& h) {
   h.version = "x";
   h.name = "x";
 }
-void Dirty(CoordSysParam& c) {
+void Dirty(mola::CoordSysParam& c) {
   c.projection = "x";
   c.ellipsoid = "x";
   c.zone = 9;
 }
 
 // The fields an Init operation sets, compared with a record fresh from its declaration.
-void ExpectEnSimDefaults(const EnSimParam& h) {
-  const EnSimParam fresh;
+void ExpectEnSimDefaults(const mola::EnSimParam& h) {
+  const mola::EnSimParam fresh;
   EXPECT_EQ(h.attCount, fresh.attCount);
   EXPECT_EQ(h.fileType, fresh.fileType);
   EXPECT_EQ(h.application, fresh.application);
@@ -38,15 +38,15 @@ void ExpectEnSimDefaults(const EnSimParam& h) {
   EXPECT_EQ(h.version, fresh.version);
   EXPECT_EQ(h.name, fresh.name);
 }
-void ExpectCoordDefaults(const CoordSysParam& c) {
-  const CoordSysParam fresh;
+void ExpectCoordDefaults(const mola::CoordSysParam& c) {
+  const mola::CoordSysParam fresh;
   EXPECT_EQ(c.projection, fresh.projection);
   EXPECT_EQ(c.ellipsoid, fresh.ellipsoid);
   EXPECT_EQ(c.zone, fresh.zone);
 }
 
 TEST(InitRecords, EnSimParamResetsTheCountButNotTheAttributeEntries) {
-  EnSimParam h;
+  mola::EnSimParam h;
   Dirty(h);
   for (int32_t a = 1; a <= 3; ++a) {
     h.attList(a).name = "layer" + std::to_string(a);
@@ -54,7 +54,7 @@ TEST(InitRecords, EnSimParamResetsTheCountButNotTheAttributeEntries) {
     h.attList(a).number = 10 * a;
     h.attList(a).val.assign(2, 1.5f);
   }
-  InitEnSimParam(h);
+  mola::InitEnSimParam(h);
   ExpectEnSimDefaults(h);
   EXPECT_EQ(h.fileFormat, 1);  // no default
   for (int32_t a = 1; a <= 3; ++a) {
@@ -63,16 +63,16 @@ TEST(InitRecords, EnSimParamResetsTheCountButNotTheAttributeEntries) {
     EXPECT_EQ(h.attList(a).number, 10 * a);
     EXPECT_EQ(h.attList(a).val.size(), 2);
   }
-  EXPECT_EQ(h.attList.size(), kMaxAttributes);
+  EXPECT_EQ(h.attList.size(), mola::kMaxAttributes);
 }
 
 TEST(InitRecords, AttributeKeepsItsValues) {
-  Attribute a;
+  mola::Attribute a;
   a.name = "x";
   a.units = "x";
   a.number = 4;
   a.val.assign(3, 2.0f);
-  InitAttribute(a);
+  mola::InitAttribute(a);
   EXPECT_EQ(a.name, "Unknown");
   EXPECT_EQ(a.units, "Unknown");
   EXPECT_EQ(a.number, 0);
@@ -80,7 +80,7 @@ TEST(InitRecords, AttributeKeepsItsValues) {
 }
 
 TEST(InitRecords, ShedParamSetsEveryPartButTheSourceFile) {
-  ShedParam h;
+  mola::ShedParam h;
   Dirty(h);
   Dirty(h.coordSys);
   h.xCount = h.yCount = 5;
@@ -90,10 +90,10 @@ TEST(InitRecords, ShedParamSetsEveryPartButTheSourceFile) {
   h.classCount = h.numRiverClasses = h.totalNumOfGrids = h.numGridsInBasin = h.debugGridNo = 5;
   h.sourceFileName = "basin\\milk.map";
 
-  InitShedParam(h);
+  mola::InitShedParam(h);
   ExpectEnSimDefaults(h);
   ExpectCoordDefaults(h.coordSys);
-  const ShedParam fresh;
+  const mola::ShedParam fresh;
   EXPECT_EQ(h.xCount, fresh.xCount);
   EXPECT_EQ(h.yCount, fresh.yCount);
   EXPECT_EQ(h.xDelta, fresh.xDelta);
@@ -116,36 +116,36 @@ TEST(InitRecords, ShedParamSetsEveryPartButTheSourceFile) {
 }
 
 TEST(InitRecords, RainAndSnowRecordsKeepTheirOwnFieldsApartFromTheBase) {
-  RainParam rain;
+  mola::RainParam rain;
   rain.name = "precip";
   rain.attributeUnits = "mm";
   rain.EnSimParam::name = "x";
-  InitRainParam(rain);
+  mola::InitRainParam(rain);
   EXPECT_EQ(rain.EnSimParam::name, "Unknown");
   EXPECT_EQ(rain.name, "precip");
   EXPECT_EQ(rain.attributeUnits, "mm");
 
-  SWEParam swe;
+  mola::SWEParam swe;
   swe.initHeatDeficit = 3.0f;
   swe.unitConversion = 3.0f;
-  InitSWEParam(swe);
+  mola::InitSWEParam(swe);
   EXPECT_EQ(swe.initHeatDeficit, 0.0f);
   EXPECT_EQ(swe.unitConversion, 1.0f);
 }
 
 TEST(InitRecords, TB0UnitConversionIsZeroWhereR2CIsOne) {
-  R2CParam r2c;
+  mola::R2CParam r2c;
   r2c.unitConversion = 5.0f;
-  InitR2CParam(r2c);
+  mola::InitR2CParam(r2c);
   EXPECT_EQ(r2c.unitConversion, 1.0f);
 
-  RagParam rag;
+  mola::RagParam rag;
   Dirty(rag);
   Dirty(rag.coordSys);
   rag.unitConversion = 5.0f;
   rag.deltaT = 24;
   rag.name = "pcp";
-  InitRagParam(rag);
+  mola::InitRagParam(rag);
   ExpectEnSimDefaults(rag);
   ExpectCoordDefaults(rag.coordSys);
   EXPECT_EQ(rag.unitConversion, 0.0f);
@@ -154,24 +154,24 @@ TEST(InitRecords, TB0UnitConversionIsZeroWhereR2CIsOne) {
 }
 
 TEST(InitRecords, FlowFillFlagIsNFollowedByOneBlank) {
-  FlowParam flow;
+  mola::FlowParam flow;
   flow.fillFlag = "yy";
   flow.routingDeltaT = 6;
   flow.deltaT = 6;
-  InitFlowParam(flow);
+  mola::InitFlowParam(flow);
   EXPECT_EQ(flow.fillFlag.view(), "n ");
   EXPECT_EQ(flow.routingDeltaT, 0);
   EXPECT_EQ(flow.deltaT, 0);
 }
 
 TEST(InitRecords, FrameRecordClearsTheStampOnly) {
-  FrameRecord frame;
+  mola::FrameRecord frame;
   frame.timeStamp = {2004, 1, 2, 3, 4, 5, 6};
   frame.frameNumber = 7;
   frame.stepNumber = 8;
-  InitFrameRecord(frame);
-  const TimeStamp& t = frame.timeStamp;
-  const TimeStamp fresh;
+  mola::InitFrameRecord(frame);
+  const mola::TimeStamp& t = frame.timeStamp;
+  const mola::TimeStamp fresh;
   EXPECT_EQ(std::vector<int32_t>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
             std::vector<int32_t>({fresh.year, fresh.month, fresh.day, fresh.hour, fresh.minute, fresh.second,
                                   fresh.millisecond}));
@@ -180,14 +180,14 @@ TEST(InitRecords, FrameRecordClearsTheStampOnly) {
 }
 
 TEST(InitRecords, EventParamSetsItsSixDefaultsOnly) {
-  EventParam e;
+  mola::EventParam e;
   e.year = e.month = e.day = e.hour = e.deltat_report = e.spinupevents = 9;
   e.noeventstofollow = 4;
   e.precipscalefactor = 2.0f;
   e.snwflg = "y";
   e.fileNames(5) = "raing\\2004_rag.tb0";
-  InitEventParam(e);
-  const EventParam fresh;
+  mola::InitEventParam(e);
+  const mola::EventParam fresh;
   EXPECT_EQ(e.year, fresh.year);
   EXPECT_EQ(e.month, fresh.month);
   EXPECT_EQ(e.day, fresh.day);
@@ -199,15 +199,15 @@ TEST(InitRecords, EventParamSetsItsSixDefaultsOnly) {
   EXPECT_EQ(e.precipscalefactor, 2.0f);
   EXPECT_EQ(e.snwflg, "y");
   EXPECT_EQ(e.fileNames(5), "raing\\2004_rag.tb0");
-  EXPECT_EQ(e.fileNames.size(), kEventFileNames);
+  EXPECT_EQ(e.fileNames.size(), mola::kEventFileNames);
 }
 
 TEST(InitRecords, ColumnMetaDataResetsTheCountButKeepsTheArrays) {
-  ResvColumnMetaData c;
+  mola::ResvColumnMetaData c;
   c.colCount = 2;
-  c.colName.assign(2, FixedText<64>("a"));
+  c.colName.assign(2, mola::FixedText<64>("a"));
   c.colCoeff1.assign(2, 0.1);
-  InitResvColumnMetaData(c);
+  mola::InitResvColumnMetaData(c);
   EXPECT_EQ(c.colCount, 0);
   EXPECT_EQ(c.colName.size(), 2);
   EXPECT_EQ(c.colCoeff1.size(), 2);
@@ -222,28 +222,28 @@ TEST(IsLatLong, FoldsCaseButNotBlanksOrExtraCharacters) {
       {" latlong", false}, {"latlong1", false},  {"lat long", false}, {"", false},
       {"            ", false}, {"UTM", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsLatLong(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(mola::IsLatLong(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(IsLatLong, LeavesItsArgumentUnchanged) {
-  CoordSysParam c;
+  mola::CoordSysParam c;
   c.projection = "LatLong";
-  EXPECT_TRUE(IsLatLong(c.projection));
+  EXPECT_TRUE(mola::IsLatLong(c.projection));
   EXPECT_EQ(c.projection.view(), "LatLong     ");
 }
 
 TEST(ExtendedRecords, AreHandedToTheOperationsOfTheirParts) {
-  ShedParam shed;
+  mola::ShedParam shed;
   shed.attCount = 2;
   shed.coordSys.zone = 17;
-  InitEnSimParam(shed);              // the EnSimParam part of a shed header
-  InitCoordSysParam(shed.coordSys);  // its coordinate system
+  mola::InitEnSimParam(shed);              // the EnSimParam part of a shed header
+  mola::InitCoordSysParam(shed.coordSys);  // its coordinate system
   EXPECT_EQ(shed.attCount, 0);
   EXPECT_EQ(shed.coordSys.zone, 0);
 
-  FlowColumnMetaData flow;
+  mola::FlowColumnMetaData flow;
   flow.colCount = 3;
-  InitTB0ColumnMetaData(flow);
+  mola::InitTB0ColumnMetaData(flow);
   EXPECT_EQ(flow.colCount, 0);
 }
 

@@ -8,8 +8,8 @@
 
 #include "EF_Module.h"
 #include "ensim_host.h"
-#include "platform/freeform.h"
 #include "test_support.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ template <class R>
 int32_t Offer(ParseFn<R> parse, std::type_identity_t<R>& header, std::string_view raw, std::string* rest = nullptr) {
   ts::KeywordLine k = ts::SplitKeywordLine(raw);
   int32_t r = parse(header, k.keyword, k.keyLen, k.rest);
-  if (rest) *rest = std::string(TrimRight(k.rest));
+  if (rest) *rest = std::string(mola::TrimRight(k.rest));
   return r;
 }
 
@@ -44,21 +44,21 @@ std::string RagFile() {
 // ---------------------------------------------------------------- a whole header
 
 TEST(TB0Host, RainGaugeHeaderOfferedToTheRagOperations) {
-  RagParam h;
-  InitRagParam(h);
-  RagColumnMetaData c;
-  InitRagColumnMetaData(c);
+  mola::RagParam h;
+  mola::InitRagParam(h);
+  mola::RagColumnMetaData c;
+  mola::InitRagColumnMetaData(c);
   std::vector<std::string> notMine;
-  plat::FreeReader in;
+  mola::FreeReader in;
   in.AttachText(RagFile(), "raing\\19950101_rag.tb0");
-  EXPECT_EQ(ReadHeaderLines(in,
-                            [&](const HeaderLine& k) {
-                              int32_t r = ParseRagParam(h, k.keyword, k.keyLen, k.rest);
-                              if (r == 0) r = ParseRagColumnMetaData(c, k.keyword, k.keyLen, k.rest);
-                              EXPECT_NE(r, -1) << k.key();
-                              if (r == 0) notMine.emplace_back(k.key());
-                            }),
-            HeaderEnd::EndHeader);
+  EXPECT_EQ(mola::ReadHeaderLines(in,
+                                  [&](const mola::HeaderLine& k) {
+                                    int32_t r = mola::ParseRagParam(h, k.keyword, k.keyLen, k.rest);
+                                    if (r == 0) r = mola::ParseRagColumnMetaData(c, k.keyword, k.keyLen, k.rest);
+                                    EXPECT_NE(r, -1) << k.key();
+                                    if (r == 0) notMine.emplace_back(k.key());
+                                  }),
+            mola::HeaderEnd::EndHeader);
   EXPECT_EQ(notMine, (std::vector<std::string>{":sourcefile", ":startdate", ":starttime", ":attributeunits",
                                                ":columnmetadata", ":columntype", ":endcolumnmetadata"}));
   EXPECT_EQ(h.fileType, "tb0");
@@ -83,7 +83,7 @@ TEST(TB0Host, RainGaugeHeaderOfferedToTheRagOperations) {
 
   // The same file from its start: the data lines after the header.
   std::istringstream again(RagFile());
-  EXPECT_EQ(CountDataLinesAfterHeader(again), 365);
+  EXPECT_EQ(mola::CountDataLinesAfterHeader(again), 365);
 }
 
 // ---------------------------------------------------------------- header keywords
@@ -91,7 +91,7 @@ TEST(TB0Host, RainGaugeHeaderOfferedToTheRagOperations) {
 TEST(TB0Keywords, FlowParamReachesEveryHeaderField) {
   struct Case {
     const char* line;
-    std::function<bool(const FlowParam&)> stored;
+    std::function<bool(const mola::FlowParam&)> stored;
   } cases[] = {
       {":RoutingDeltaT 6", [](auto& h) { return h.routingDeltaT == 6; }},
       {":FillFlag yes", [](auto& h) { return h.fillFlag.view() == "ye"; }},
@@ -109,27 +109,27 @@ TEST(TB0Keywords, FlowParamReachesEveryHeaderField) {
       {":Zone 17", [](auto& h) { return h.coordSys.zone == 17; }},
   };
   for (const auto& c : cases) {
-    FlowParam h;
-    EXPECT_EQ(Offer<FlowParam>(ParseFlowParam, h, c.line), 1) << c.line;
+    mola::FlowParam h;
+    EXPECT_EQ(Offer<mola::FlowParam>(mola::ParseFlowParam, h, c.line), 1) << c.line;
     EXPECT_TRUE(c.stored(h)) << c.line;
   }
-  RagParam rag;
-  EXPECT_EQ(Offer<RagParam>(ParseRagParam, rag, ":RoutingDeltaT 6"), 0);
+  mola::RagParam rag;
+  EXPECT_EQ(Offer<mola::RagParam>(mola::ParseRagParam, rag, ":RoutingDeltaT 6"), 0);
 }
 
 TEST(TB0Keywords, EnSimNameIsReachedOnlyDirectly) {
-  ResvParam h;
-  EXPECT_EQ(Offer<TB0Param>(ParseEnSimParamTB0, h, ":Name reservoirs"), 1);
+  mola::ResvParam h;
+  EXPECT_EQ(Offer<mola::TB0Param>(mola::ParseEnSimParamTB0, h, ":Name reservoirs"), 1);
   EXPECT_EQ(h.EnSimParam::name, "reservoirs");
-  EXPECT_EQ(Offer<ResvParam>(ParseResvParam, h, ":Name releases"), 1);
+  EXPECT_EQ(Offer<mola::ResvParam>(mola::ParseResvParam, h, ":Name releases"), 1);
   EXPECT_EQ(h.name, "releases");
   EXPECT_EQ(h.EnSimParam::name, "reservoirs");
 }
 
 TEST(TB0Keywords, MissingValueAnswersMinusOne) {
-  FlowParam h;
+  mola::FlowParam h;
   for (const char* line : {":deltat", ":fillflag", ":name  ", ":zone", ":filetype", ":attributename"})
-    EXPECT_EQ(Offer<FlowParam>(ParseFlowParam, h, line), -1) << line;
+    EXPECT_EQ(Offer<mola::FlowParam>(mola::ParseFlowParam, h, line), -1) << line;
   EXPECT_EQ(h.deltaT, 0);
   EXPECT_EQ(h.fillFlag, "n");
   EXPECT_EQ(h.attCount, 0);
@@ -137,20 +137,20 @@ TEST(TB0Keywords, MissingValueAnswersMinusOne) {
 
 TEST(TB0Keywords, EveryHeaderOperationHandsOnToTheTableHeader) {
   const char* line = ":DeltaT 12";
-  Temp2Param temp2;
-  CourseParam course;
-  ResvParam resv;
-  ResvInParam resvIn;
-  DivParam div;
-  LvlParam lvl;
-  RagParam rag;
-  EXPECT_EQ(Offer<Temp2Param>(ParseTemp2Param, temp2, line), 1);
-  EXPECT_EQ(Offer<CourseParam>(ParseCourseParam, course, line), 1);
-  EXPECT_EQ(Offer<ResvParam>(ParseResvParam, resv, line), 1);
-  EXPECT_EQ(Offer<ResvInParam>(ParseResvInParam, resvIn, line), 1);
-  EXPECT_EQ(Offer<DivParam>(ParseDivParam, div, line), 1);
-  EXPECT_EQ(Offer<LvlParam>(ParseLvlParam, lvl, line), 1);
-  EXPECT_EQ(Offer<RagParam>(ParseRagParam, rag, line), 1);
+  mola::Temp2Param temp2;
+  mola::CourseParam course;
+  mola::ResvParam resv;
+  mola::ResvInParam resvIn;
+  mola::DivParam div;
+  mola::LvlParam lvl;
+  mola::RagParam rag;
+  EXPECT_EQ(Offer<mola::Temp2Param>(mola::ParseTemp2Param, temp2, line), 1);
+  EXPECT_EQ(Offer<mola::CourseParam>(mola::ParseCourseParam, course, line), 1);
+  EXPECT_EQ(Offer<mola::ResvParam>(mola::ParseResvParam, resv, line), 1);
+  EXPECT_EQ(Offer<mola::ResvInParam>(mola::ParseResvInParam, resvIn, line), 1);
+  EXPECT_EQ(Offer<mola::DivParam>(mola::ParseDivParam, div, line), 1);
+  EXPECT_EQ(Offer<mola::LvlParam>(mola::ParseLvlParam, lvl, line), 1);
+  EXPECT_EQ(Offer<mola::RagParam>(mola::ParseRagParam, rag, line), 1);
   for (int32_t v : {temp2.deltaT, course.deltaT, resv.deltaT, resvIn.deltaT, div.deltaT, lvl.deltaT, rag.deltaT})
     EXPECT_EQ(v, 12);
 }
@@ -170,122 +170,124 @@ TEST(TB0FileType, TypeMustBeLowerCaseTb0) {
       {":FileType tb0 csv", -1, -1, {"  Stopped: invalid file format"}},
   };
   for (const auto& c : cases) {
-    RagParam h;
+    mola::RagParam h;
     h.fileFormat = 7;
     ts::ConsoleCapture console;
-    EXPECT_EQ(Offer<RagParam>(ParseRagParam, h, c.line), c.result) << c.line;
+    EXPECT_EQ(Offer<mola::RagParam>(mola::ParseRagParam, h, c.line), c.result) << c.line;
     EXPECT_EQ(h.fileFormat, c.fileFormat == -1 ? 7 : c.fileFormat) << c.line;
     EXPECT_EQ(console.lines(), c.console) << c.line;
   }
 }
 
 TEST(TB0Keywords, ValueThatDoesNotConvertStopsTheRun) {
-  FlowParam h;
-  plat::StopRequest stop = ts::ExpectStop([&] { Offer<FlowParam>(ParseFlowParam, h, ":DeltaT 1.5"); });
+  mola::FlowParam h;
+  mola::StopRequest stop = ts::ExpectStop([&] { Offer<mola::FlowParam>(mola::ParseFlowParam, h, ":DeltaT 1.5"); });
   EXPECT_EQ(stop.text, "read error");
 }
 
 // ---------------------------------------------------------------- column keywords
 
 TEST(TB0Columns, UnitsResetTheElevations) {
-  TB0ColumnMetaData c;
+  mola::TB0ColumnMetaData c;
   std::string rest;
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":Elevation 100 200 300", &rest), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":Elevation 100 200 300", &rest), 1);
   EXPECT_EQ(rest, "100 200 300");  // column lines leave the line as it was
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnUnits m3/s m3/s m3/s"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnUnits m3/s m3/s m3/s"), 1);
   EXPECT_EQ(c.colCount, 3);
   EXPECT_EQ(ts::Texts(c.colUnits), (std::vector<std::string>{"m3/s", "m3/s", "m3/s"}));
   EXPECT_EQ(c.elevation.vec(), (std::vector<float>{-999.0f, -999.0f, -999.0f}));
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":Elevation 100 200 300"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":Elevation 100 200 300"), 1);
   EXPECT_EQ(c.elevation.vec(), (std::vector<float>{100, 200, 300}));
 }
 
 TEST(TB0Columns, ColumnTypeIsFilledOnlyByItsMisspeltKeyword) {
-  RagColumnMetaData c;
-  RagParam h;
-  EXPECT_EQ(Offer<RagColumnMetaData>(ParseRagColumnMetaData, c, ":ColumnType float float float"), 0);
-  EXPECT_EQ(Offer<RagParam>(ParseRagParam, h, ":ColumnType float float float"), 0);
+  mola::RagColumnMetaData c;
+  mola::RagParam h;
+  EXPECT_EQ(Offer<mola::RagColumnMetaData>(mola::ParseRagColumnMetaData, c, ":ColumnType float float float"), 0);
+  EXPECT_EQ(Offer<mola::RagParam>(mola::ParseRagParam, h, ":ColumnType float float float"), 0);
   EXPECT_EQ(c.colType.size(), 0);
-  EXPECT_EQ(Offer<RagColumnMetaData>(ParseRagColumnMetaData, c, ":ColumClassCount float integer_values"), 1);
+  EXPECT_EQ(Offer<mola::RagColumnMetaData>(mola::ParseRagColumnMetaData, c, ":ColumClassCount float integer_values"),
+            1);
   EXPECT_EQ(ts::Texts(c.colType), (std::vector<std::string>{"float", "integer_"}));
 }
 
 TEST(TB0Columns, CountIsThatOfTheLatestLine) {
-  TB0ColumnMetaData c;
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnLocationX 1 2 3"), 1);
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnName a b c d"), 1);
+  mola::TB0ColumnMetaData c;
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnLocationX 1 2 3"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnName a b c d"), 1);
   EXPECT_EQ(c.colCount, 4);
   EXPECT_EQ(c.colLocX.size(), 3);
   EXPECT_EQ(c.colName.size(), 4);
   // A second line replaces the array whole, shorter or not.
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnLocationX 9"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnLocationX 9"), 1);
   EXPECT_EQ(c.colLocX.vec(), std::vector<float>{9});
   EXPECT_EQ(c.colCount, 1);
 }
 
 TEST(TB0Columns, EmptyColumnLineChangesNothing) {
-  TB0ColumnMetaData c;
-  ASSERT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnLocationY 1 2"), 1);
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnLocationY   \t "), -1);
+  mola::TB0ColumnMetaData c;
+  ASSERT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnLocationY 1 2"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnLocationY   \t "), -1);
   EXPECT_EQ(c.colCount, 2);
   EXPECT_EQ(c.colLocY.vec(), (std::vector<float>{1, 2}));
 }
 
 TEST(TB0Columns, NamesAreCutToTheirWidthAndTakenWholeInApostrophes) {
   const std::string longName(70, 'g');
-  TB0ColumnMetaData c;
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnName 'St.Jacobs' " + longName), 1);
+  mola::TB0ColumnMetaData c;
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnName 'St.Jacobs' " + longName), 1);
   ASSERT_EQ(c.colCount, 2);
   EXPECT_EQ(c.colName(1), "St.Jacobs");
   EXPECT_EQ(c.colName(2).view(), longName.substr(0, 64));
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnUnits cubic_metres_per_second"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnUnits cubic_metres_per_second"), 1);
   EXPECT_EQ(c.colUnits(1).view(), "cubic_metres_per");
   // A text column takes the words as they are counted: commas and slashes belong to them.
-  EXPECT_EQ(Offer<TB0ColumnMetaData>(ParseTB0ColumnMetaData, c, ":ColumnName a,b\tc/d"), 1);
+  EXPECT_EQ(Offer<mola::TB0ColumnMetaData>(mola::ParseTB0ColumnMetaData, c, ":ColumnName a,b\tc/d"), 1);
   EXPECT_EQ(ts::Texts(c.colName), (std::vector<std::string>{"a,b", "c/d"}));
 }
 
 TEST(TB0Columns, EachRecordKnowsItsOwnCoefficients) {
-  ResvColumnMetaData resv;
-  EXPECT_EQ(Offer<ResvColumnMetaData>(ParseResvColumnMetaData, resv, ":Coeff1 0.1 2.5D-3"), 1);
+  mola::ResvColumnMetaData resv;
+  EXPECT_EQ(Offer<mola::ResvColumnMetaData>(mola::ParseResvColumnMetaData, resv, ":Coeff1 0.1 2.5D-3"), 1);
   EXPECT_EQ(resv.colCoeff1.vec(), (std::vector<double>{0.1, 2.5e-3}));  // double precision
-  EXPECT_EQ(Offer<ResvColumnMetaData>(ParseResvColumnMetaData, resv, ":Coeff5 1 2"), 1);
+  EXPECT_EQ(Offer<mola::ResvColumnMetaData>(mola::ParseResvColumnMetaData, resv, ":Coeff5 1 2"), 1);
   EXPECT_EQ(resv.colCoeff5.vec(), (std::vector<double>{1, 2}));
-  EXPECT_EQ(Offer<ResvColumnMetaData>(ParseResvColumnMetaData, resv, ":Coeff7 0.1 0.2"), 1);
+  EXPECT_EQ(Offer<mola::ResvColumnMetaData>(mola::ParseResvColumnMetaData, resv, ":Coeff7 0.1 0.2"), 1);
   EXPECT_EQ(resv.colCoeff7.vec(), (std::vector<float>{0.1f, 0.2f}));
-  EXPECT_EQ(Offer<ResvColumnMetaData>(ParseResvColumnMetaData, resv, ":Value1 1 2"), 0);
+  EXPECT_EQ(Offer<mola::ResvColumnMetaData>(mola::ParseResvColumnMetaData, resv, ":Value1 1 2"), 0);
 
-  FlowColumnMetaData flow;
-  EXPECT_EQ(Offer<FlowColumnMetaData>(ParseFlowColumnMetaData, flow, ":Coeff4 0.1"), 1);
+  mola::FlowColumnMetaData flow;
+  EXPECT_EQ(Offer<mola::FlowColumnMetaData>(mola::ParseFlowColumnMetaData, flow, ":Coeff4 0.1"), 1);
   EXPECT_EQ(flow.colCoeff4.vec(), std::vector<float>{0.1f});
-  EXPECT_EQ(Offer<FlowColumnMetaData>(ParseFlowColumnMetaData, flow, ":Value1 5 6"), 1);
+  EXPECT_EQ(Offer<mola::FlowColumnMetaData>(mola::ParseFlowColumnMetaData, flow, ":Value1 5 6"), 1);
   EXPECT_EQ(flow.colValue1.vec(), (std::vector<float>{5, 6}));
-  EXPECT_EQ(Offer<FlowColumnMetaData>(ParseFlowColumnMetaData, flow, ":Coeff5 1"), 0);
+  EXPECT_EQ(Offer<mola::FlowColumnMetaData>(mola::ParseFlowColumnMetaData, flow, ":Coeff5 1"), 0);
 
-  DivColumnMetaData div;
-  EXPECT_EQ(Offer<DivColumnMetaData>(ParseDivColumnMetaData, div, ":Value1 7"), 1);
+  mola::DivColumnMetaData div;
+  EXPECT_EQ(Offer<mola::DivColumnMetaData>(mola::ParseDivColumnMetaData, div, ":Value1 7"), 1);
   EXPECT_EQ(div.colValue1.vec(), std::vector<float>{7});
-  ResvInColumnMetaData resvIn;
-  EXPECT_EQ(Offer<ResvInColumnMetaData>(ParseResvInColumnMetaData, resvIn, ":Value1 8"), 1);
+  mola::ResvInColumnMetaData resvIn;
+  EXPECT_EQ(Offer<mola::ResvInColumnMetaData>(mola::ParseResvInColumnMetaData, resvIn, ":Value1 8"), 1);
   EXPECT_EQ(resvIn.colValue1.vec(), std::vector<float>{8});
 
-  RagColumnMetaData rag;
-  CourseColumnMetaData course;
-  LvlColumnMetaData lvl;
-  EXPECT_EQ(Offer<RagColumnMetaData>(ParseRagColumnMetaData, rag, ":Coeff1 0.1"), 0);
-  EXPECT_EQ(Offer<CourseColumnMetaData>(ParseCourseColumnMetaData, course, ":Value1 1"), 0);
-  EXPECT_EQ(Offer<LvlColumnMetaData>(ParseLvlColumnMetaData, lvl, ":Coeff1 1"), 0);
+  mola::RagColumnMetaData rag;
+  mola::CourseColumnMetaData course;
+  mola::LvlColumnMetaData lvl;
+  EXPECT_EQ(Offer<mola::RagColumnMetaData>(mola::ParseRagColumnMetaData, rag, ":Coeff1 0.1"), 0);
+  EXPECT_EQ(Offer<mola::CourseColumnMetaData>(mola::ParseCourseColumnMetaData, course, ":Value1 1"), 0);
+  EXPECT_EQ(Offer<mola::LvlColumnMetaData>(mola::ParseLvlColumnMetaData, lvl, ":Coeff1 1"), 0);
   // The extensions hand on to the common column keywords.
-  EXPECT_EQ(Offer<ResvColumnMetaData>(ParseResvColumnMetaData, resv, ":ColumnLocationX1 1 2 3"), 1);
+  EXPECT_EQ(Offer<mola::ResvColumnMetaData>(mola::ParseResvColumnMetaData, resv, ":ColumnLocationX1 1 2 3"), 1);
   EXPECT_EQ(resv.colLocX1.vec(), (std::vector<float>{1, 2, 3}));
-  EXPECT_EQ(Offer<LvlColumnMetaData>(ParseLvlColumnMetaData, lvl, ":ColumnLocationY1 4"), 1);
+  EXPECT_EQ(Offer<mola::LvlColumnMetaData>(mola::ParseLvlColumnMetaData, lvl, ":ColumnLocationY1 4"), 1);
   EXPECT_EQ(lvl.colLocY1.vec(), std::vector<float>{4});
 }
 
 TEST(TB0Columns, ValueThatDoesNotConvertStopsTheRun) {
   for (const char* line : {":ColumnLocationX 1 two 3", ":Coeff1 0.1 x"}) {
-    ResvColumnMetaData c;
-    plat::StopRequest stop = ts::ExpectStop([&] { Offer<ResvColumnMetaData>(ParseResvColumnMetaData, c, line); });
+    mola::ResvColumnMetaData c;
+    mola::StopRequest stop =
+        ts::ExpectStop([&] { Offer<mola::ResvColumnMetaData>(mola::ParseResvColumnMetaData, c, line); });
     EXPECT_EQ(stop.text, "read error") << line;
   }
 }
@@ -308,7 +310,7 @@ TEST(GoToStartOfData, StopsRightAfterTheHeader) {
   };
   for (const auto& c : cases) {
     std::istringstream in(c.file);
-    GoToStartOfData(in);
+    mola::GoToStartOfData(in);
     std::string next;
     std::getline(in, next);
     EXPECT_EQ(next, c.next) << c.name;
@@ -318,14 +320,14 @@ TEST(GoToStartOfData, StopsRightAfterTheHeader) {
 TEST(GoToStartOfData, WorksOnAnOpenFileReader) {
   ts::TempFolder folder;
   folder.Write("raing/19950101_rag.tb0", RagFile());
-  plat::FreeReader unit;
-  unit.Open("raing\\19950101_rag.tb0", plat::OpenMode::MustExist);
-  GoToStartOfData(unit);
+  mola::FreeReader unit;
+  unit.Open("raing\\19950101_rag.tb0", mola::OpenMode::MustExist);
+  mola::GoToStartOfData(unit);
   float first[3];
   unit.Read(first[0], first[1], first[2]);
   EXPECT_EQ(first[2], 0.3f);
   unit.Rewind();
-  EXPECT_EQ(CountDataLinesAfterHeader(unit), 365);
+  EXPECT_EQ(mola::CountDataLinesAfterHeader(unit), 365);
   std::string_view line;
   EXPECT_FALSE(unit.ReadLine(line));  // left at the end
 }
@@ -343,7 +345,7 @@ TEST(CountDataLinesAfterHeader, CountsNeitherBlankNorCommentLines) {
   };
   for (const auto& c : cases) {
     std::istringstream in(c.file);
-    EXPECT_EQ(CountDataLinesAfterHeader(in), c.count) << c.name;
+    EXPECT_EQ(mola::CountDataLinesAfterHeader(in), c.count) << c.name;
     EXPECT_TRUE(in.eof()) << c.name;
   }
 }
@@ -358,7 +360,7 @@ TEST(IsFileTypeTB0, LooksAtTheLastThreeLettersOnly) {
       {"raing\\19950101_RAG.TB0", true}, {"rag.tb0", true}, {"raingrag.tb0  ", true}, {"xtb0", true},
       {"flow.tb0.bak", false},            {"tb", false},      {"", false},              {"rain.r2c", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsFileTypeTB0(c.name), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(mola::IsFileTypeTB0(c.name), c.expected) << c.name;
 }
 
 TEST(GetBoolean, FirstCharacterYOrT) {
@@ -369,7 +371,7 @@ TEST(GetBoolean, FirstCharacterYOrT) {
       {"yes", true}, {"True", true},  {"T", true},  {"Y", true},     {"t", true},
       {"no", false}, {"false", false}, {"", false}, {"    ", false}, {" yes", false}, {"1", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetBoolean(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(mola::GetBoolean(c.text), c.expected) << '"' << c.text << '"';
 }
 
 }  // namespace

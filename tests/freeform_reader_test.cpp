@@ -14,11 +14,11 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/freeform.h"
 #include "test_support.h"
+#include "text/freeform.h"
 
-using plat::FreeReader;
-using plat::ReadStatus;
+using mola::FreeReader;
+using mola::ReadStatus;
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(FreeReader, ValuesOfAnyLengthEndAtTheirSeparator) {
     std::string a(len, ' '), b(len, '7');
     for (std::size_t i = 0; i < len; ++i) a[i] = static_cast<char>('a' + i % 26);
     for (const std::string sep : {" ", "\t", ",", " , ", "\t\t"}) {
-      SCOPED_TRACE(std::to_string(len) + " characters, separator " + plat::Printable(sep));
+      SCOPED_TRACE(std::to_string(len) + " characters, separator " + mola::Printable(sep));
       MemReader m("x" + sep + a + sep + b + "\n" + a + sep + "\n" + b + "/" + a + "\n");
       std::string_view v;
       m.r.BeginRecord();
@@ -186,18 +186,18 @@ TEST(FreeReader, ReadErrorsNameFileLineAndText) {
   e.r.Read(a, b);
   EXPECT_EQ(e.r.TryRead(a, b), ReadStatus::End);
   EXPECT_EQ(e.r.error().message(), "read error in data\\t.txt: the input ended after line 2 before all values were read");
-  EXPECT_EQ(plat::IoStatusNumber(ReadStatus::End), -1);
-  EXPECT_GT(plat::IoStatusNumber(ReadStatus::Error), 0);
+  EXPECT_EQ(mola::IoStatusNumber(ReadStatus::End), -1);
+  EXPECT_GT(mola::IoStatusNumber(ReadStatus::Error), 0);
 
   // Read (not TryRead) stops the run with the same message.
   MemReader s("x\n");
-  plat::StopRequest stop = ts::ExpectStop([&] { s.r.Read(a); });
+  mola::StopRequest stop = ts::ExpectStop([&] { s.r.Read(a); });
   ASSERT_EQ(stop.lines.size(), 1u);
   EXPECT_EQ(stop.lines[0], "read error in data\\t.txt line 1: \"x\" is not an integer");
 }
 
 TEST(FreeReader, RewindTakesAnAttachedTextBackToItsFirstLine) {
-  plat::FreeReader r;
+  mola::FreeReader r;
   r.AttachText("first\nsecond\n", "data\\t.txt", 7);
   std::string_view line;
   ASSERT_TRUE(r.ReadLine(line));
@@ -238,19 +238,19 @@ TEST(FreeReader, CarriageReturnsInsideALineAndUnreadableFilesStop) {
   // Old Mac line ends: the whole file would read as one line.
   dir.Write("data/Pobs.txt", "DATE 1 2\r1995-01-01 1 2\r1995-01-02 3 4\r");
   FreeReader r;
-  r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+  r.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
   std::string_view line;
-  plat::StopRequest stop = ts::ExpectStop([&] { r.ReadLine(line); });
+  mola::StopRequest stop = ts::ExpectStop([&] { r.ReadLine(line); });
   ASSERT_FALSE(stop.lines.empty());
   EXPECT_NE(stop.lines[0].find("data\\Pobs.txt line 1"), std::string::npos) << stop.lines[0];
   EXPECT_NE(stop.lines[0].find("CR line ends"), std::string::npos) << stop.lines[0];
 
   // A read that fails (not the end of the file) names the file and the system's reason.
   dir.Write("data/GeoData.txt", "1 2\n3 4\n");
-  ts::IoFailure broken("data\\GeoData.txt", plat::testing::IoStep::Read, EIO);
+  ts::IoFailure broken("data\\GeoData.txt", mola::testing::IoStep::Read, EIO);
   stop = ts::ExpectStop([&] {
     FreeReader g;
-    g.Open("data\\GeoData.txt", plat::OpenMode::MustExist);
+    g.Open("data\\GeoData.txt", mola::OpenMode::MustExist);
     g.ReadLine(line);
   });
   ASSERT_FALSE(stop.lines.empty());
@@ -262,7 +262,7 @@ TEST(FreeReader, FilesLinesByteOrderMarkAndRewind) {
   ts::TempFolder dir;
   dir.Write("data/GeoData.txt", "\xEF\xBB\xBFSUBID AREA\r\n1 2.5\r\n\r\n2 3.5");  // no final line end
   FreeReader r;
-  r.Open("DATA\\geodata.TXT", plat::OpenMode::MustExist);
+  r.Open("DATA\\geodata.TXT", mola::OpenMode::MustExist);
   std::string_view line;
   ASSERT_TRUE(r.ReadLine(line));
   EXPECT_EQ(line, "SUBID AREA");
@@ -292,7 +292,7 @@ TEST(FreeReader, LongLinesAcrossBlocks) {
   for (int i = 0; i < 200000; ++i) text += std::to_string(i) + " 0.5\n";
   dir.Write("big.txt", text);
   FreeReader r;
-  r.Open("big.txt", plat::OpenMode::MustExist);
+  r.Open("big.txt", mola::OpenMode::MustExist);
   std::string_view line;
   ASSERT_TRUE(r.ReadLine(line));
   EXPECT_EQ(line.size(), longline.size());
@@ -344,23 +344,23 @@ TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
       std::string_view line;
       try {
         while (r.ReadLine(line)) lines.emplace_back(line);
-      } catch (const plat::Error& e) {
+      } catch (const mola::Error& e) {
         lines.push_back(e.message());
       }
       return lines;
     };
     FreeReader fresh;
-    fresh.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+    fresh.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
     const std::vector<std::string> expected = all_lines(fresh);
     for (const bool wide : {true, false}) {
       SCOPED_TRACE(wide ? "wide scan" : "baseline scan");
-      plat::testing::UseWideScan(wide);
+      mola::testing::UseWideScan(wide);
       {
         FreeReader r;
-        r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+        r.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
         try {
           r.CountLines();
-        } catch (const plat::Error&) {
+        } catch (const mola::Error&) {
         }
         r.Rewind();
         EXPECT_TRUE(all_lines(r) == expected) << "read again after a count";
@@ -368,7 +368,7 @@ TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
       for (const bool peek : {false, true}) {
         auto outcome = [&](bool count) {
           FreeReader r;
-          r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+          r.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
           std::string_view line;
           r.ReadLine(line);
           int64_t lines = 0;
@@ -380,7 +380,7 @@ TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
             } else {
               while (r.ReadLine(line)) ++lines;
             }
-          } catch (const plat::Error& e) {
+          } catch (const mola::Error& e) {
             error = e.message();
             lines = -1;
           }
@@ -391,11 +391,11 @@ TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
         EXPECT_EQ(outcome(true), outcome(false)) << (peek ? "after a peek" : "");
       }
     }
-    plat::testing::UseWideScan(true);
+    mola::testing::UseWideScan(true);
     // The lines themselves, read through the blocks of a large file.
     if (c.text.find('\r') == std::string::npos) {
       FreeReader r;
-      r.Open("data\\Pobs.txt", plat::OpenMode::MustExist);
+      r.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
       std::string_view line;
       std::size_t from = 0;
       while (r.ReadLine(line)) {
@@ -442,27 +442,27 @@ TEST(FreeReader, DoubleValues) {
 TEST(FreeReader, OpenModes) {
   ts::TempFolder dir;
   FreeReader r;
-  std::optional<plat::Error> err = r.TryOpen("data\\Pobs.txt", plat::OpenMode::CreateIfAbsent);  // no data folder
+  std::optional<mola::Error> err = r.TryOpen("data\\Pobs.txt", mola::OpenMode::CreateIfAbsent);  // no data folder
   ASSERT_TRUE(err);
   EXPECT_NE(err->message().find("data"), std::string::npos) << err->message();
   dir.MakeDir("data");
-  err = r.TryOpen("data\\Pobs.txt", plat::OpenMode::MustExist);
+  err = r.TryOpen("data\\Pobs.txt", mola::OpenMode::MustExist);
   ASSERT_TRUE(err);
   EXPECT_EQ(err->message(), "cannot open data\\Pobs.txt: the file does not exist");
-  r.Open("data\\Pobs.txt", plat::OpenMode::CreateIfAbsent);
+  r.Open("data\\Pobs.txt", mola::OpenMode::CreateIfAbsent);
   EXPECT_TRUE(dir.Exists("data/Pobs.txt"));
   std::string_view line;
   EXPECT_FALSE(r.ReadLine(line));
 }
 
 TEST(FreeWriter, LinesAndShortestReals) {
-  EXPECT_EQ(plat::FreeLine("Noutlets =", 2), " Noutlets = 2");
-  EXPECT_EQ(plat::FreeLine(0.1f, 1.0e13f, -2.5f, 100000.0f), " 0.1 1e+13 -2.5 1e+05");
-  EXPECT_EQ(plat::FreeLine(std::string_view("ab  "), true, false), " ab   T F");
-  EXPECT_EQ(plat::FreeLine(), " ");
+  EXPECT_EQ(mola::FreeLine("Noutlets =", 2), " Noutlets = 2");
+  EXPECT_EQ(mola::FreeLine(0.1f, 1.0e13f, -2.5f, 100000.0f), " 0.1 1e+13 -2.5 1e+05");
+  EXPECT_EQ(mola::FreeLine(std::string_view("ab  "), true, false), " ab   T F");
+  EXPECT_EQ(mola::FreeLine(), " ");
   // Every float written reads back as the same float.
   for (float v : {0.1f, 1.0f / 3.0f, 3.4028235e38f, 1.4e-45f, -123456.789f, 0.70000005f}) {
-    std::istringstream in(plat::FreeLine(v));
+    std::istringstream in(mola::FreeLine(v));
     FreeReader r;
     r.Attach(in, "x");
     float back = 0;
@@ -489,7 +489,7 @@ TEST(FreeReader, RealsRoundAsTheCorrectlyRoundedConversion) {
     }
     if (sign(rng)) t.insert(0, "-");
     float fast = 0, exact = 0;
-    ASSERT_TRUE(plat::ParseFloat(t, fast)) << t;
+    ASSERT_TRUE(mola::ParseFloat(t, fast)) << t;
     std::snprintf(buf, sizeof buf, "%s", t.c_str());
     std::from_chars(buf, buf + t.size(), exact);
     ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << t;
@@ -510,8 +510,8 @@ struct Outcome {
 };
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-  return os << plat::IoStatusNumber(o.status) << " [" << o.message << "] line " << o.line << " then "
-            << plat::IoStatusNumber(o.next_status) << " [" << plat::Printable(o.next) << "]";
+  return os << mola::IoStatusNumber(o.status) << " [" << o.message << "] line " << o.line << " then "
+            << mola::IoStatusNumber(o.next_status) << " [" << mola::Printable(o.next) << "]";
 }
 
 // Reads a text value (the date of a day row), then `count` reals, either one by one into a
@@ -573,7 +573,7 @@ TEST(FreeReader, SkipNumbersChecksAsReadingWould) {
       {"none", "d 1", 0},
   };
   for (const bool wide : {true, false}) {
-    plat::testing::UseWideScan(wide);
+    mola::testing::UseWideScan(wide);
     for (const auto& c : cases) {
       for (const bool refuse : {true, false}) {
         SCOPED_TRACE(std::string(c.name) + (refuse ? ", nulls refused" : ", nulls allowed") +
@@ -584,7 +584,7 @@ TEST(FreeReader, SkipNumbersChecksAsReadingWould) {
       }
     }
   }
-  plat::testing::UseWideScan(true);
+  mola::testing::UseWideScan(true);
 }
 
 // Rows of many values, long enough that SkipNumbers takes them in blocks, with odd values and
@@ -605,7 +605,7 @@ TEST(FreeReader, SkipNumbersAgreesWithReadingOnRandomRows) {
   // Both scans, where the processor has the wider one: the rows of each are drawn anew.
   for (int row = 0; row < 6000; ++row) {
     const bool wide = row % 2 == 0;
-    plat::testing::UseWideScan(wide);
+    mola::testing::UseWideScan(wide);
     // Up to some 3,000 bytes: many 64-byte blocks in a row, values and their checks across them.
     const int values = std::uniform_int_distribution<int>(1, row / 2 % 4 == 0 ? 500 : 120)(rng);
     const int odd_every = std::uniform_int_distribution<int>(8, 400)(rng);
@@ -620,7 +620,7 @@ TEST(FreeReader, SkipNumbersAgreesWithReadingOnRandomRows) {
     const bool refuse = row / 2 % 3 != 0;
     const Outcome by_value = ReadRecord(text, count, false, refuse);
     ASSERT_EQ(ReadRecord(text, count, true, refuse, piece), by_value)
-        << (wide ? "wide scan: " : "baseline scan: ") << plat::Printable(text);
+        << (wide ? "wide scan: " : "baseline scan: ") << mola::Printable(text);
   }
-  plat::testing::UseWideScan(true);
+  mola::testing::UseWideScan(true);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "EF_ParseUtilities.h"
-#include "platform/folder_lock.h"
+#include "base/EF_ParseUtilities.h"
+#include "system/folder_lock.h"
 #include "test_support.h"
 
 namespace {
@@ -29,7 +29,8 @@ void Inputs(const ts::TempFolder& dir) {
   pobs += "\n";
   std::string row;
   for (int c = 1; c <= 100; ++c) row += " 1.25";
-  for (int32_t jd = JDate(1960, 1, 1); jd <= JDate(1999, 12, 31); ++jd) pobs += ts::DateText(jd) + row + "\n";
+  for (int32_t jd = mola::JDate(1960, 1, 1); jd <= mola::JDate(1999, 12, 31); ++jd)
+    pobs += ts::DateText(jd) + row + "\n";
   dir.Write("data/Pobs.txt", pobs);
   dir.Write("basin/localGeoData.txt", subbasins);
 }
@@ -83,18 +84,18 @@ TEST(KilledRun, YearFilesAreAsBeforeOrComplete) {
   // The killed run's lock stays with its line; the next run takes the folder over, says so,
   // removes the killed run's temporary file and completes every year.
   ASSERT_FALSE(ts::PartFiles(dir.path()).empty());
-  const std::string held = ts::WithLf(dir.Read(plat::kRunLockName));
+  const std::string held = ts::WithLf(dir.Read(mola::kRunLockName));
   ASSERT_TRUE(held.starts_with("MOLA_QX_P, process ")) << held;
   const ts::RunResult next = ts::RunProgram(MOLA_QX_P_EXE, dir.path());
   ASSERT_EQ(next.exit_code, 0) << next.out;
-  EXPECT_NE(next.out.find("Warning: " + plat::PathText(dir / std::string(plat::kRunLockName)) +
+  EXPECT_NE(next.out.find("Warning: " + mola::PathText(dir / std::string(mola::kRunLockName)) +
                           ": the run that held this working folder (" + held.substr(0, held.size() - 1) +
                           ") ended without giving it up, killed or cut off; this run takes the folder over and "
                           "removes the "),
             std::string::npos)
       << next.out;
   EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
-  EXPECT_FALSE(dir.Exists(plat::kRunLockName));
+  EXPECT_FALSE(dir.Exists(mola::kRunLockName));
   EXPECT_EQ(YearFiles(dir / "raing"), complete);
 }
 

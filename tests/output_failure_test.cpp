@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using plat::testing::IoStep;
+using mola::testing::IoStep;
 
 struct Output {
   const char* name;  // as the program names it
@@ -42,7 +42,7 @@ TEST(OutputFailures, EveryOutputOfTheBasinConverter) {
       ts::IoFailure full(o.name, step, ENOSPC);
       ts::ConsoleCapture console("y\n1\n");
       bsn::BasinRun run;
-      const plat::StopRequest stop = ts::ExpectStop([&] { bsn::Convert(run); }, bsn::kStopTexts);
+      const mola::StopRequest stop = ts::ExpectStop([&] { bsn::Convert(run); }, bsn::kStopTexts);
       ASSERT_FALSE(stop.lines.empty());
       EXPECT_EQ(stop.lines[0], std::string("cannot write ") + o.name + ": " + std::generic_category().message(ENOSPC));
       EXPECT_EQ(stop.text, "Program aborted in bsn: write error");
@@ -59,7 +59,8 @@ TEST(OutputFailures, EveryOutputOfTheBasinConverter) {
 void PrecipitationInputs(const ts::TempFolder& dir) {
   dir.MakeDir("raing");
   std::string pobs = "DATE 11 12\n";
-  for (int32_t jd = JDate(1995, 1, 1); jd <= JDate(1996, 12, 31); ++jd) pobs += ts::DateText(jd) + " 1.5 2.5\n";
+  for (int32_t jd = mola::JDate(1995, 1, 1); jd <= mola::JDate(1996, 12, 31); ++jd)
+    pobs += ts::DateText(jd) + " 1.5 2.5\n";
   dir.Write("data/Pobs.txt", pobs);
   dir.Write("basin/localGeoData.txt", "11 0 0 -99.5 49.5\n12 0 0 -99.4 49.6\n");
 }
@@ -80,7 +81,7 @@ TEST(OutputFailures, EveryOutputOfThePrecipitationConverter) {
       ts::IoFailure full(o.name, step, ENOSPC);
       ts::ConsoleCapture console;
       pcp::PcpRun run;
-      const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
+      const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
       ASSERT_FALSE(stop.lines.empty());
       EXPECT_EQ(stop.lines[0], std::string("cannot write ") + o.name + ": " + std::generic_category().message(ENOSPC));
       EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: write error");
@@ -100,7 +101,7 @@ TEST(OutputFailures, AStationFileIsNotLeftTruncatedWhenTheTraceCannotBeCreated) 
   dir.MakeDir("fort.555");  // a folder where the trace would go
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
+  const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
   ASSERT_FALSE(stop.lines.empty());
   EXPECT_EQ(stop.lines[0].rfind("cannot create fort.555: ", 0), 0u) << stop.lines[0];
   EXPECT_EQ(dir.Read("pcp_station_location.xyz"), "from an earlier run\n");
@@ -113,7 +114,7 @@ TEST(OutputFailures, AnUnreadableInputStopsNamingIt) {
   ts::IoFailure broken("basin\\localGeodata.txt", IoStep::Read, EIO);
   ts::ConsoleCapture console;
   pcp::PcpRun run;
-  const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
+  const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
   ASSERT_FALSE(stop.lines.empty());
   EXPECT_EQ(stop.lines[0],
             "read error in basin\\localGeodata.txt: the file cannot be read: " + std::generic_category().message(EIO));

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
+#include "base/EF_ParseUtilities.h"
 
 namespace {
 
@@ -21,32 +21,32 @@ std::string Padded(std::string_view text, std::size_t n) {
 // ---------------------------------------------------------------- TrimRight, StoreField
 
 TEST(TrimRight, TrimsOnlyBlanks) {
-  EXPECT_EQ(TrimRight("abc   "), "abc");
-  EXPECT_EQ(TrimRight("   "), "");
-  EXPECT_EQ(TrimRight(""), "");
-  EXPECT_EQ(TrimRight("  a b "), "  a b");
-  EXPECT_EQ(TrimRight("abc\t "), "abc\t");  // a tab is text
-  EXPECT_EQ(TrimRight("abc\n"), "abc\n");
+  EXPECT_EQ(mola::TrimRight("abc   "), "abc");
+  EXPECT_EQ(mola::TrimRight("   "), "");
+  EXPECT_EQ(mola::TrimRight(""), "");
+  EXPECT_EQ(mola::TrimRight("  a b "), "  a b");
+  EXPECT_EQ(mola::TrimRight("abc\t "), "abc\t");  // a tab is text
+  EXPECT_EQ(mola::TrimRight("abc\n"), "abc\n");
 }
 
 TEST(StoreField, CutsOrPads) {
   std::string field = "xxxxx";
-  StoreField(field, "ab");
+  mola::StoreField(field, "ab");
   EXPECT_EQ(field, "ab   ");
-  StoreField(field, "abcdefgh");
+  mola::StoreField(field, "abcdefgh");
   EXPECT_EQ(field, "abcde");
-  StoreField(field, "");
+  mola::StoreField(field, "");
   EXPECT_EQ(field, "     ");
   std::string empty;
-  StoreField(empty, "abc");  // a field of length 0 takes nothing
+  mola::StoreField(empty, "abc");  // a field of length 0 takes nothing
   EXPECT_EQ(empty, "");
 }
 
 TEST(FixedText, ComparesWithoutTrailingBlanks) {
-  FixedText<6> t("ab");
+  mola::FixedText<6> t("ab");
   EXPECT_EQ(t.view(), "ab    ");
   EXPECT_TRUE(t == "ab  ");
-  FixedText<3> cut("abcdef");
+  mola::FixedText<3> cut("abcdef");
   EXPECT_EQ(cut.view(), "abc");
 }
 
@@ -66,14 +66,14 @@ TEST_P(SplitLineTable, KeywordAndValue) {
   const SplitCase& c = GetParam();
   std::string keyword(40, '#');
   std::string value(40, '#');
-  EXPECT_EQ(SplitLine(c.line, keyword, value), c.result);
+  EXPECT_EQ(mola::SplitLine(c.line, keyword, value), c.result);
   EXPECT_EQ(keyword, Padded(c.keyword, 40));
   EXPECT_EQ(value, Padded(c.value, 40));
 
   // The whole-line form splits alike; its rest keeps inner tabs.
   std::string whole_keyword(40, '#');
   std::string_view rest = "unchanged";
-  EXPECT_EQ(SplitWholeLine(c.line, whole_keyword, rest), c.result);
+  EXPECT_EQ(mola::SplitWholeLine(c.line, whole_keyword, rest), c.result);
   EXPECT_EQ(whole_keyword, keyword);
   std::string detabbed(rest);
   std::replace(detabbed.begin(), detabbed.end(), '\t', ' ');
@@ -110,7 +110,7 @@ TEST(SplitLine, BlankLineLeavesFieldsUnchanged) {
   for (const std::string& line : {""s, "      "s, "\t \t"s}) {
     std::string keyword = "keep-k";
     std::string value = "keep-v";
-    EXPECT_EQ(SplitLine(line, keyword, value), 0) << '"' << line << '"';
+    EXPECT_EQ(mola::SplitLine(line, keyword, value), 0) << '"' << line << '"';
     EXPECT_EQ(keyword, "keep-k");
     EXPECT_EQ(value, "keep-v");
   }
@@ -119,18 +119,18 @@ TEST(SplitLine, BlankLineLeavesFieldsUnchanged) {
 TEST(SplitLine, ResultsAreCutToShortFields) {
   std::string keyword(5, '#');
   std::string value(3, '#');
-  EXPECT_EQ(SplitLine(":Projection LatLong", keyword, value), 2);
+  EXPECT_EQ(mola::SplitLine(":Projection LatLong", keyword, value), 2);
   EXPECT_EQ(keyword, ":Proj");
   EXPECT_EQ(value, "Lat");
 
-  FixedText<4> k;
-  FixedText<8> v;
-  EXPECT_EQ(SplitLine("\"quoted words\" x", k, v), 2);
+  mola::FixedText<4> k;
+  mola::FixedText<8> v;
+  EXPECT_EQ(mola::SplitLine("\"quoted words\" x", k, v), 2);
   EXPECT_EQ(k.view(), "quot");
   EXPECT_EQ(v.view(), "x       ");
 
-  FixedText<3> k3;
-  EXPECT_EQ(SplitLine("\"unclosed words", k3, v), 2);
+  mola::FixedText<3> k3;
+  EXPECT_EQ(mola::SplitLine("\"unclosed words", k3, v), 2);
   EXPECT_EQ(k3.view(), " un");
 }
 
@@ -139,7 +139,7 @@ TEST(SplitLine, InputIsNotChanged) {
   std::string copy = line;
   std::string keyword(10, ' ');
   std::string value(10, ' ');
-  SplitLine(copy, keyword, value);
+  mola::SplitLine(copy, keyword, value);
   EXPECT_EQ(copy, line);
 }
 
@@ -149,13 +149,13 @@ TEST(SplitLine, WorkingLineIsCutAt98304) {
   line += " abcdefgh";
   std::string keyword(8, ' ');
   std::string value(10, ' ');
-  EXPECT_EQ(SplitLine(line, keyword, value), 2);
+  EXPECT_EQ(mola::SplitLine(line, keyword, value), 2);
   EXPECT_EQ(value, "abc       ");
 
   // A blank just past the cut is not seen: the whole cut line is the keyword.
   std::string longWord(98304, 'w');
   longWord += " after";
-  EXPECT_EQ(SplitLine(longWord, keyword, value), 1);
+  EXPECT_EQ(mola::SplitLine(longWord, keyword, value), 1);
   EXPECT_EQ(keyword, "wwwwwwww");
   EXPECT_EQ(value, std::string(10, ' '));
 }
@@ -166,22 +166,22 @@ TEST(SplitWholeLine, SeesTheLinePastTheWorkingLength) {
   line += " abcdefgh";
   std::string keyword(8, ' ');
   std::string_view rest;
-  EXPECT_EQ(SplitWholeLine(line, keyword, rest), 2);
+  EXPECT_EQ(mola::SplitWholeLine(line, keyword, rest), 2);
   EXPECT_EQ(rest, "abcdefgh");
 
   std::string longWord(98304, 'w');
   longWord += " after";
-  EXPECT_EQ(SplitWholeLine(longWord, keyword, rest), 2);
+  EXPECT_EQ(mola::SplitWholeLine(longWord, keyword, rest), 2);
   EXPECT_EQ(keyword, "wwwwwwww");
   EXPECT_EQ(rest, "after");
 
   const std::string quoted = "\"" + std::string(98310, 'q') + "\" rest of it  ";
-  EXPECT_EQ(SplitWholeLine(quoted, keyword, rest), 2);
+  EXPECT_EQ(mola::SplitWholeLine(quoted, keyword, rest), 2);
   EXPECT_EQ(keyword, "qqqqqqqq");
   EXPECT_EQ(rest, "rest of it");
 
   std::string_view untouched = "kept";
-  EXPECT_EQ(SplitWholeLine(std::string(200000, ' '), keyword, untouched), 0);
+  EXPECT_EQ(mola::SplitWholeLine(std::string(200000, ' '), keyword, untouched), 0);
   EXPECT_EQ(untouched, "kept");
 }
 
@@ -204,34 +204,34 @@ TEST(CountWords, Table) {
       {"x y z w v u", 6},
       {"word\r", 1},  // only blanks and tabs separate
   };
-  for (const auto& c : cases) EXPECT_EQ(CountWords(c.line), c.words) << '"' << c.line << '"';
+  for (const auto& c : cases) EXPECT_EQ(mola::CountWords(c.line), c.words) << '"' << c.line << '"';
 }
 
 TEST(CountWords, WorkingLineIsCutAt98304) {
   std::string line;
   while (line.size() < 98304) line += "ab ";  // 32768 words fill the working line exactly
   ASSERT_EQ(line.size(), 98304u);
-  EXPECT_EQ(CountWords(line), 32768);
-  EXPECT_EQ(CountWords(line + "more words"), 32768);
+  EXPECT_EQ(mola::CountWords(line), 32768);
+  EXPECT_EQ(mola::CountWords(line + "more words"), 32768);
   std::string cutInWord(98303, ' ');
   cutInWord += "xy";  // only "x" falls inside the working line
-  EXPECT_EQ(CountWords(cutInWord), 1);
-  EXPECT_EQ(CountWords(std::string(98304, ' ') + "x"), 0);
+  EXPECT_EQ(mola::CountWords(cutInWord), 1);
+  EXPECT_EQ(mola::CountWords(std::string(98304, ' ') + "x"), 0);
 }
 
 // ---------------------------------------------------------------- Detab, Deslash, ToLowerCase
 
 TEST(Detab, ReplacesEveryTab) {
   std::string line = "\ta\tb \t  ";
-  EXPECT_TRUE(Detab(line));
+  EXPECT_TRUE(mola::Detab(line));
   EXPECT_EQ(line, " a b    ");
 
   std::string noTab = "a b  c   ";
-  EXPECT_FALSE(Detab(noTab));
+  EXPECT_FALSE(mola::Detab(noTab));
   EXPECT_EQ(noTab, "a b  c   ");
 
   std::string trailingTab = "a\t";  // a trailing tab lies within the trimmed length
-  EXPECT_TRUE(Detab(trailingTab));
+  EXPECT_TRUE(mola::Detab(trailingTab));
   EXPECT_EQ(trailingTab, "a ");
 }
 
@@ -252,7 +252,7 @@ TEST(Deslash, TrueOnlyForSlash) {
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    EXPECT_EQ(Deslash(line), c.result) << c.line;
+    EXPECT_EQ(mola::Deslash(line), c.result) << c.line;
     EXPECT_EQ(line, c.after) << c.line;
   }
 }
@@ -271,7 +271,7 @@ TEST(ToLowerCase, OnlyAsciiCapitals) {
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    EXPECT_EQ(ToLowerCase(line), c.result) << c.line;
+    EXPECT_EQ(mola::ToLowerCase(line), c.result) << c.line;
     EXPECT_EQ(line, c.after) << c.line;
   }
 }
@@ -294,7 +294,7 @@ TEST(ExtractFileNameRoot, LastWordOfPath) {
   };
   for (const auto& c : cases) {
     std::string name(20, '#');
-    EXPECT_EQ(ExtractFileNameRoot(c.path, name), 1) << c.path;
+    EXPECT_EQ(mola::ExtractFileNameRoot(c.path, name), 1) << c.path;
     EXPECT_EQ(name, Padded(c.name, 20)) << c.path;
   }
 }
@@ -302,20 +302,20 @@ TEST(ExtractFileNameRoot, LastWordOfPath) {
 TEST(ExtractFileNameRoot, BlankPathLeavesNameUnchanged) {
   for (const std::string& path : {""s, "    "s, "///"s, " / \x1c "s}) {
     std::string name = "unchanged";
-    EXPECT_EQ(ExtractFileNameRoot(path, name), 0) << path;
+    EXPECT_EQ(mola::ExtractFileNameRoot(path, name), 0) << path;
     EXPECT_EQ(name, "unchanged");
   }
 }
 
 TEST(ExtractFileNameRoot, CutToFieldAndToWorkingValue) {
   std::string name(4, '#');
-  EXPECT_EQ(ExtractFileNameRoot("dir/longname.txt", name), 1);
+  EXPECT_EQ(mola::ExtractFileNameRoot("dir/longname.txt", name), 1);
   EXPECT_EQ(name, "long");
 
   // The working value holds 4096 characters: the last word is the one cut there.
   std::string path = std::string(4090, 'd') + "/abcdefghij";
   std::string field(12, '#');
-  EXPECT_EQ(ExtractFileNameRoot(path, field), 1);
+  EXPECT_EQ(mola::ExtractFileNameRoot(path, field), 1);
   EXPECT_EQ(field, "abcde       ");
   const std::string unchanged = path;
   EXPECT_EQ(path, unchanged);
@@ -346,27 +346,27 @@ TEST(IsNumber, Table) {
       {"0x1", false},
       {"12\t", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsNumber(c.text), c.number) << '"' << c.text << '"';
+  for (const auto& c : cases) EXPECT_EQ(mola::IsNumber(c.text), c.number) << '"' << c.text << '"';
 }
 
 // ---------------------------------------------------------------- JDate, GDate
 
 TEST(JDate, FixedPoints) {
-  EXPECT_EQ(JDate(2000, 1, 1), 2451545);
-  EXPECT_EQ(JDate(1970, 1, 1), 2440588);
-  EXPECT_EQ(JDate(-4713, 11, 24), 0);
-  EXPECT_EQ(JDate(2000, 3, 1) - JDate(2000, 2, 28), 2);  // 2000 is a leap year
-  EXPECT_EQ(JDate(1900, 3, 1) - JDate(1900, 2, 28), 1);  // 1900 is not
-  EXPECT_EQ(JDate(2024, 3, 1) - JDate(2024, 2, 28), 2);
-  EXPECT_EQ(JDate(2023, 3, 1) - JDate(2023, 2, 28), 1);
-  EXPECT_EQ(JDate(2001, 1, 1) - JDate(2000, 1, 1), 366);
+  EXPECT_EQ(mola::JDate(2000, 1, 1), 2451545);
+  EXPECT_EQ(mola::JDate(1970, 1, 1), 2440588);
+  EXPECT_EQ(mola::JDate(-4713, 11, 24), 0);
+  EXPECT_EQ(mola::JDate(2000, 3, 1) - mola::JDate(2000, 2, 28), 2);  // 2000 is a leap year
+  EXPECT_EQ(mola::JDate(1900, 3, 1) - mola::JDate(1900, 2, 28), 1);  // 1900 is not
+  EXPECT_EQ(mola::JDate(2024, 3, 1) - mola::JDate(2024, 2, 28), 2);
+  EXPECT_EQ(mola::JDate(2023, 3, 1) - mola::JDate(2023, 2, 28), 1);
+  EXPECT_EQ(mola::JDate(2001, 1, 1) - mola::JDate(2000, 1, 1), 366);
 }
 
 TEST(JDate, InputIsNotChecked) {
-  EXPECT_EQ(JDate(2000, 13, 1), JDate(2001, 1, 1));
-  EXPECT_EQ(JDate(2000, 1, 32), JDate(2000, 2, 1));
-  EXPECT_EQ(JDate(2001, 2, 29), JDate(2001, 3, 1));
-  EXPECT_EQ(JDate(2000, 1, 0), JDate(1999, 12, 31));
+  EXPECT_EQ(mola::JDate(2000, 13, 1), mola::JDate(2001, 1, 1));
+  EXPECT_EQ(mola::JDate(2000, 1, 32), mola::JDate(2000, 2, 1));
+  EXPECT_EQ(mola::JDate(2001, 2, 29), mola::JDate(2001, 3, 1));
+  EXPECT_EQ(mola::JDate(2000, 1, 0), mola::JDate(1999, 12, 31));
 }
 
 TEST(GDate, FixedPoints) {
@@ -376,12 +376,12 @@ TEST(GDate, FixedPoints) {
       {0, -4713, 11, 24},
       {2451545, 2000, 1, 1},
       {2440588, 1970, 1, 1},
-      {JDate(2024, 12, 31), 2024, 12, 31},
-      {JDate(2000, 2, 29), 2000, 2, 29},
+      {mola::JDate(2024, 12, 31), 2024, 12, 31},
+      {mola::JDate(2000, 2, 29), 2000, 2, 29},
   };
   for (const auto& c : cases) {
     int32_t y = 0, m = 0, d = 0;
-    GDate(c.jd, y, m, d);
+    mola::GDate(c.jd, y, m, d);
     EXPECT_EQ(y, c.year) << c.jd;
     EXPECT_EQ(m, c.month) << c.jd;
     EXPECT_EQ(d, c.day) << c.jd;
@@ -392,15 +392,15 @@ bool IsLeap(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 TEST(GDate, RoundTripEveryDateOfYears1To9999) {
   static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int32_t expected = JDate(1, 1, 1);
+  int32_t expected = mola::JDate(1, 1, 1);
   int failures = 0;
   for (int32_t year = 1; year <= 9999; ++year) {
     for (int32_t month = 1; month <= 12; ++month) {
       const int32_t last = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
       for (int32_t day = 1; day <= last; ++day) {
-        const int32_t jd = JDate(year, month, day);
+        const int32_t jd = mola::JDate(year, month, day);
         int32_t y = 0, m = 0, d = 0;
-        GDate(jd, y, m, d);
+        mola::GDate(jd, y, m, d);
         // Consecutive dates are consecutive day numbers, and each comes back unchanged.
         if ((jd != expected || y != year || m != month || d != day) && ++failures <= 5) {
           ADD_FAILURE() << year << '-' << month << '-' << day << ": jd " << jd << " (expected " << expected
@@ -411,7 +411,7 @@ TEST(GDate, RoundTripEveryDateOfYears1To9999) {
     }
   }
   EXPECT_EQ(failures, 0);
-  EXPECT_EQ(JDate(9999, 12, 31), 5373484);
+  EXPECT_EQ(mola::JDate(9999, 12, 31), 5373484);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
-#include "platform/edit.h"
-#include "platform/freeform.h"
+#include "base/EF_ParseUtilities.h"
 #include "pcp_stages.h"
 #include "test_support.h"
+#include "text/edit.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -35,14 +35,14 @@ struct Workspace {
 // A line of basin\localGeoData.txt as the basin converter writes it (fixed columns, 2 classes).
 std::string LocalGeoLine(int32_t subid, float lon, float lat) {
   std::string s;
-  plat::EditI(s, subid, 10);
-  plat::EditI(s, -9999, 10);
-  plat::EditF(s, 1.5e6f, 12, 0);
-  plat::EditF(s, lon, 12, 5);
-  plat::EditF(s, lat, 12, 5);
-  for (int i = 0; i < 3; ++i) plat::EditI(s, 0, 10);
-  for (int i = 0; i < 4; ++i) plat::EditF(s, 12.5f, 12, 3);
-  for (int i = 0; i < 2; ++i) plat::EditF(s, 0.5f, 12, 8);
+  mola::EditI(s, subid, 10);
+  mola::EditI(s, -9999, 10);
+  mola::EditF(s, 1.5e6f, 12, 0);
+  mola::EditF(s, lon, 12, 5);
+  mola::EditF(s, lat, 12, 5);
+  for (int i = 0; i < 3; ++i) mola::EditI(s, 0, 10);
+  for (int i = 0; i < 4; ++i) mola::EditF(s, 12.5f, 12, 3);
+  for (int i = 0; i < 2; ++i) mola::EditF(s, 0.5f, 12, 8);
   return s + "\n";
 }
 
@@ -72,7 +72,7 @@ std::vector<std::string> Words(std::string_view line) {
 
 std::string Cell(float v) {
   std::string s;
-  plat::EditF(s, v, 12, 5);
+  mola::EditF(s, v, 12, 5);
   return s;
 }
 
@@ -82,7 +82,7 @@ class ThreeYears : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pobs = "DATE\t101\t102\t103\n";
-    const int32_t first = JDate(1995, 3, 15), last = JDate(1997, 2, 10);
+    const int32_t first = mola::JDate(1995, 3, 15), last = mola::JDate(1997, 2, 10);
     for (int32_t jd = first; jd <= last; ++jd) {
       const int32_t j = jd - first + 1;
       pobs += ts::DateText(jd);
@@ -470,7 +470,7 @@ TEST(PcpFailures, StopsWithTheirMessages) {
     if (c.subbasins) dir.Write("basin/localGeoData.txt", c.subbasins);
     ts::ConsoleCapture console;
     pcp::PcpRun run;
-    const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
+    const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
     ASSERT_EQ(stop.lines.size(), c.lines.size()) << stop.all();
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
       EXPECT_EQ(stop.lines[i].substr(0, c.lines[i].size()), c.lines[i]) << stop.all();
@@ -520,7 +520,7 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
       ws.Subbasins(subbasins);
       ts::ConsoleCapture console;
       pcp::PcpRun run;
-      const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
+      const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
       EXPECT_EQ(stop.lines, std::vector<std::string>{c.message});
       EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: read error");
       EXPECT_FALSE(ws.dir.Exists("pcp_station_location.xyz"));
@@ -533,7 +533,8 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
 TEST(PcpFailures, AFaultInTheSubbasinListIsReportedAfterTheTable) {
   Workspace ws;
   std::string pobs = "DATE 11 12\n";
-  for (int32_t jd = JDate(1995, 3, 1); jd < JDate(1995, 3, 1) + 2100; ++jd) pobs += ts::DateText(jd) + " 1 2\n";
+  for (int32_t jd = mola::JDate(1995, 3, 1); jd < mola::JDate(1995, 3, 1) + 2100; ++jd)
+    pobs += ts::DateText(jd) + " 1 2\n";
   ws.Pobs(pobs);
   ws.Subbasins("11 0 0 1 1\n12 0 0 E5 1\n");
   std::vector<std::string> console_lines;
@@ -636,7 +637,7 @@ TEST(PcpFailures, AllocationFailures) {
     const char* name;
     void (*before)(pcp::PcpRun&);  // the stages that run with room
     void (*failing)(pcp::PcpRun&);  // the stages that run without, the last one stops
-    const plat::StopRequest& expected;
+    const mola::StopRequest& expected;
   } cases[] = {
       {"file names", [](pcp::PcpRun&) {}, pcp::ReadPobsHeader, pcp::kPobsTablesFailed},
       {"column names", pcp::ReadPobsHeader, pcp::ReadPobsNames, pcp::kPobsTablesFailed},
@@ -744,7 +745,7 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
     strict.Subbasins(subbasins);
     pcp::PcpRun strict_run;
     strict_run.strict = true;
-    const plat::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(strict_run); }, pcp::kStopTexts);
+    const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(strict_run); }, pcp::kStopTexts);
     EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
     EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: warning under --strict");
     EXPECT_FALSE(strict.dir.Exists("raing/19950101_rag.tb0"));
@@ -757,7 +758,7 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
 TEST(PcpModelTable, SixDecadesTabSeparatedWithMissingDays) {
   const int32_t subids[] = {3344, 3396, 3407, 63804, 40556};
   const bool gauge[] = {false, true, false, true, true};
-  const int32_t first = JDate(1961, 1, 1), last = JDate(2021, 5, 3);
+  const int32_t first = mola::JDate(1961, 1, 1), last = mola::JDate(2021, 5, 3);
   // Row j, column c: -9999 where (j + 31 c) is a multiple of 1000, else a value below 4.
   auto value = [](int32_t j, int32_t c) -> std::string {
     if ((j + 31 * c) % 1000 == 0) return "-9999";
@@ -831,9 +832,9 @@ TEST(PcpModelTable, SixDecadesTabSeparatedWithMissingDays) {
   EXPECT_EQ(year_rows(2021).size(), 123u);
   // The first mark, in its year file's row, in the cell of its gauge (the gauges in column order).
   int32_t y, m, d;
-  GDate(first + first_mark_row - 1, y, m, d);
+  mola::GDate(first + first_mark_row - 1, y, m, d);
   const auto rows = year_rows(y);
-  const int32_t row = first + first_mark_row - 1 - JDate(y, 1, 1);
+  const int32_t row = first + first_mark_row - 1 - mola::JDate(y, 1, 1);
   const int32_t cell = first_mark_column == 2 ? 0 : first_mark_column == 4 ? 1 : 2;
   EXPECT_EQ(rows.at(row).substr(20 + 12 * cell, 12), " -9999.00000");
 }

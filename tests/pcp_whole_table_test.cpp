@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
-#include "platform/edit.h"
-#include "platform/freeform.h"
+#include "base/EF_ParseUtilities.h"
 #include "pcp_stages.h"
 #include "test_support.h"
+#include "text/edit.h"
+#include "text/freeform.h"
 
 namespace {
 
@@ -28,41 +28,41 @@ struct Outputs {
 // The whole table in memory, matched pair by pair. The header holds blank- or tab-separated
 // names; every line after it is one day row.
 Outputs WholeTable(const std::string& pobs, const std::string& subbasins) {
-  plat::FreeReader in;
+  mola::FreeReader in;
   in.AttachText(pobs, "data\\Pobs.txt");
   std::string_view header;
   EXPECT_TRUE(in.ReadLine(header));
-  const int32_t ng = CountWordsOfWholeLine(header) - 1;
+  const int32_t ng = mola::CountWordsOfWholeLine(header) - 1;
   int32_t nlines = 0;
   for (std::string_view line; in.ReadLine(line);) ++nlines;
 
   in.Rewind();
   in.BeginRecord();
   std::string keyword;
-  EXPECT_EQ(in.Next(keyword), plat::ReadStatus::Ok);
-  std::vector<FixedText<12>> gName(static_cast<std::size_t>(ng));
-  for (auto& name : gName) EXPECT_EQ(in.Next(name.span()), plat::ReadStatus::Ok);
+  EXPECT_EQ(in.Next(keyword), mola::ReadStatus::Ok);
+  std::vector<mola::FixedText<12>> gName(static_cast<std::size_t>(ng));
+  for (auto& name : gName) EXPECT_EQ(in.Next(name.span()), mola::ReadStatus::Ok);
   in.RefuseNullValues(true);
-  std::vector<FixedText<12>> date(static_cast<std::size_t>(nlines));
+  std::vector<mola::FixedText<12>> date(static_cast<std::size_t>(nlines));
   std::vector<std::vector<float>> pcp(static_cast<std::size_t>(nlines), std::vector<float>(static_cast<std::size_t>(ng)));
   for (int32_t j = 0; j < nlines; ++j) {
     in.BeginRecord();
-    EXPECT_EQ(in.Next(date[static_cast<std::size_t>(j)].span()), plat::ReadStatus::Ok);
-    for (float& v : pcp[static_cast<std::size_t>(j)]) EXPECT_EQ(in.Next(v), plat::ReadStatus::Ok) << in.error();
+    EXPECT_EQ(in.Next(date[static_cast<std::size_t>(j)].span()), mola::ReadStatus::Ok);
+    for (float& v : pcp[static_cast<std::size_t>(j)]) EXPECT_EQ(in.Next(v), mola::ReadStatus::Ok) << in.error();
   }
 
-  plat::FreeReader sb;
+  mola::FreeReader sb;
   sb.AttachText(subbasins, "basin\\localGeodata.txt");
-  std::vector<FixedText<12>> sbName;
+  std::vector<mola::FixedText<12>> sbName;
   std::vector<float> lon, lat;
   for (std::string_view line; sb.PeekLine(line);) {
-    FixedText<12> name;
+    mola::FixedText<12> name;
     float x = 0, y = 0;
-    EXPECT_EQ(sb.TryRead(name.span()), plat::ReadStatus::Ok);
-    EXPECT_EQ(sb.Skip(), plat::ReadStatus::Ok);
-    EXPECT_EQ(sb.Skip(), plat::ReadStatus::Ok);
-    EXPECT_EQ(sb.Next(x), plat::ReadStatus::Ok);
-    EXPECT_EQ(sb.Next(y), plat::ReadStatus::Ok);
+    EXPECT_EQ(sb.TryRead(name.span()), mola::ReadStatus::Ok);
+    EXPECT_EQ(sb.Skip(), mola::ReadStatus::Ok);
+    EXPECT_EQ(sb.Skip(), mola::ReadStatus::Ok);
+    EXPECT_EQ(sb.Next(x), mola::ReadStatus::Ok);
+    EXPECT_EQ(sb.Next(y), mola::ReadStatus::Ok);
     sbName.push_back(name);
     lon.push_back(x);
     lat.push_back(y);
@@ -71,22 +71,22 @@ Outputs WholeTable(const std::string& pobs, const std::string& subbasins) {
   Outputs out;
   std::vector<int32_t> gMatch;  // Pobs column (1-based) of each gauge
   std::vector<float> longP(static_cast<std::size_t>(ng)), latiP(static_cast<std::size_t>(ng));
-  std::vector<FixedText<12>> gauge_name(static_cast<std::size_t>(ng));
+  std::vector<mola::FixedText<12>> gauge_name(static_cast<std::size_t>(ng));
   for (int32_t i = 1; i <= ng; ++i) {
-    const FixedText<12>& name = gName[static_cast<std::size_t>(i - 1)];
+    const mola::FixedText<12>& name = gName[static_cast<std::size_t>(i - 1)];
     for (int32_t k = 1; k <= static_cast<int32_t>(sbName.size()); ++k) {
       const auto kk = static_cast<std::size_t>(k - 1);
-      out.trace += plat::FreeLine(k, sbName[kk].view(), i, "a", name.view()) + "\n";
+      out.trace += mola::FreeLine(k, sbName[kk].view(), i, "a", name.view()) + "\n";
       if (name.view() != sbName[kk].view()) continue;
       gMatch.push_back(i);
-      out.station += plat::FreeLine(lon[kk], lat[kk], static_cast<int32_t>(gMatch.size()), sbName[kk].view(), i) + "\n";
+      out.station += mola::FreeLine(lon[kk], lat[kk], static_cast<int32_t>(gMatch.size()), sbName[kk].view(), i) + "\n";
       longP[static_cast<std::size_t>(i - 1)] = lon[kk];
       latiP[static_cast<std::size_t>(i - 1)] = lat[kk];
       gauge_name[static_cast<std::size_t>(i - 1)] = sbName[kk];
     }
   }
 
-  auto year_of = [](const FixedText<12>& d) { return std::stoi(std::string(d.view().substr(0, 4))); };
+  auto year_of = [](const mola::FixedText<12>& d) { return std::stoi(std::string(d.view().substr(0, 4))); };
   const int32_t first = year_of(date.front()), last = year_of(date.back());
   for (int32_t year = first; year <= last; ++year) {
     std::string text = ts::kRagHeadBeforeStart;
@@ -99,14 +99,15 @@ Outputs WholeTable(const std::string& pobs, const std::string& subbasins) {
     text += "\n    :ColumnName        ";
     for (int32_t i : gMatch) text += gauge_name[static_cast<std::size_t>(i - 1)].view();
     text += "\n    :ColumnLocationX";
-    for (int32_t i : gMatch) plat::EditF(text, longP[static_cast<std::size_t>(i - 1)], 12, 5);
+    for (int32_t i : gMatch) mola::EditF(text, longP[static_cast<std::size_t>(i - 1)], 12, 5);
     text += "\n    :ColumnLocationY";
-    for (int32_t i : gMatch) plat::EditF(text, latiP[static_cast<std::size_t>(i - 1)], 12, 5);
+    for (int32_t i : gMatch) mola::EditF(text, latiP[static_cast<std::size_t>(i - 1)], 12, 5);
     text += "\n :EndColumnMetaData \n :endHeader         \n";
     for (int32_t j = 0; j < nlines; ++j) {
       if (year_of(date[static_cast<std::size_t>(j)]) != year) continue;
       text += std::string(20, ' ');
-      for (int32_t i : gMatch) plat::EditF(text, pcp[static_cast<std::size_t>(j)][static_cast<std::size_t>(i - 1)], 12, 5);
+      for (int32_t i : gMatch)
+        mola::EditF(text, pcp[static_cast<std::size_t>(j)][static_cast<std::size_t>(i - 1)], 12, 5);
       text += "\n";
     }
     out.years["raing/" + std::to_string(year) + "0101_rag.tb0"] = text;
@@ -138,7 +139,7 @@ Table Generate(uint32_t seed, int ng, int rows, int nsb) {
   t.pobs = "DATE";
   for (int i = 0; i < ng; ++i) t.pobs += (i % 3 == 0 ? " " : "\t") + pick(names);
   t.pobs += eol;
-  for (int32_t jd = JDate(1995, 11, 1), j = 0; j < rows; ++j, ++jd) {
+  for (int32_t jd = mola::JDate(1995, 11, 1), j = 0; j < rows; ++j, ++jd) {
     t.pobs += ts::DateText(jd);
     const int cells = ng + (j % 7 == 0 ? 2 : 0);
     for (int i = 0; i < cells; ++i) {

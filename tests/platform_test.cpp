@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/native_file.h"
-#include "platform/paths.h"
-#include "platform/run.h"
+#include "run.h"
+#include "system/files.h"
+#include "system/native_file.h"
+#include "system/paths.h"
 #include "test_support.h"
+#include "text/console.h"
 
 namespace fs = std::filesystem;
 
@@ -30,26 +30,26 @@ TEST(Paths, ResolveWithoutRegardToCase) {
       {"pcp_station_location.xyz", "pcp_station_location.xyz"},
   };
   for (const auto& c : cases) {
-    const plat::ResolvedPath r = plat::ResolvePath(c.name);
+    const mola::ResolvedPath r = mola::ResolvePath(c.name);
     ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
     EXPECT_EQ(r.path, dir / c.expected) << c.name;
   }
   // A folder listing is kept while the folder is unchanged: an entry made since is found.
-  plat::OutFile extra;
-  extra.Create("BASIN\\Extra.txt", plat::FileRole::Result);
+  mola::OutFile extra;
+  extra.Create("BASIN\\Extra.txt", mola::FileRole::Result);
   extra.Close();
-  EXPECT_EQ(plat::ResolvePath("basin\\extra.TXT").path, dir / "Basin/Extra.txt");
+  EXPECT_EQ(mola::ResolvePath("basin\\extra.TXT").path, dir / "Basin/Extra.txt");
 }
 
 TEST(Paths, AMissingFolderIsAnError) {
   ts::TempFolder dir;
-  plat::ResolvedPath r = plat::ResolvePath("raing\\19950101_rag.tb0");
+  mola::ResolvedPath r = mola::ResolvePath("raing\\19950101_rag.tb0");
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("the folder raing does not exist in "), std::string::npos) << r.error;
   // The message names the working folder as it is, letters outside ASCII included.
-  EXPECT_NE(r.error.find(plat::PathText(dir.path())), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find(mola::PathText(dir.path())), std::string::npos) << r.error;
   dir.Write("raing", "a file, not a folder");
-  EXPECT_FALSE(plat::ResolvePath("raing\\19950101_rag.tb0").ok());
+  EXPECT_FALSE(mola::ResolvePath("raing\\19950101_rag.tb0").ok());
 }
 
 TEST(Paths, CaseTwinsAreAnError) {
@@ -57,7 +57,7 @@ TEST(Paths, CaseTwinsAreAnError) {
   if (!ts::KeepsCaseTwins(dir.path())) GTEST_SKIP() << "this file system cannot hold two names that differ only in case";
   dir.Write("data/GeoData.txt", "1");
   dir.Write("data/geodata.TXT", "2");
-  const plat::ResolvedPath r = plat::ResolvePath("data\\GeoData.txt");
+  const mola::ResolvedPath r = mola::ResolvePath("data\\GeoData.txt");
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("GeoData.txt"), std::string::npos) << r.error;
   EXPECT_NE(r.error.find("geodata.TXT"), std::string::npos) << r.error;
@@ -67,8 +67,8 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
   ts::TempFolder dir;
   dir.Write("basin/LOCALGEODATA.txt", "old content\n");
   {
-    plat::OutFile f;
-    f.Create("basin\\localGeoData.txt", plat::FileRole::Result);
+    mola::OutFile f;
+    f.Create("basin\\localGeoData.txt", mola::FileRole::Result);
     f.Line("new");
     f.Flush();
     // Until it is closed, the file is written under a temporary name; the old one stays.
@@ -82,16 +82,16 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
 
   // A stop before the close leaves the old file and no temporary file; a trace keeps what
   // was written to it.
-  plat::StopRequest stop = ts::ExpectStop([&] {
-    plat::OutFile result, trace;
-    result.Create("basin\\localGeoData.txt", plat::FileRole::Result);
-    trace.Create("log.txt", plat::FileRole::Trace);
+  mola::StopRequest stop = ts::ExpectStop([&] {
+    mola::OutFile result, trace;
+    result.Create("basin\\localGeoData.txt", mola::FileRole::Result);
+    trace.Create("log.txt", mola::FileRole::Trace);
     result.Line("half");
     result.Flush();
     trace.Line("line 1");
     trace.buffer() += "line 2";
     trace.EndLine();
-    plat::Stop({"something failed"}, "aborted @ 1");
+    mola::Stop({"something failed"}, "aborted @ 1");
   });
   EXPECT_EQ(stop.text, "aborted @ 1");
   EXPECT_EQ(ts::WithLf(dir.Read("basin/LOCALGEODATA.txt")), "new\n");
@@ -99,8 +99,8 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
   EXPECT_EQ(ts::WithLf(dir.Read("log.txt")), "line 1\nline 2\n");
 
   stop = ts::ExpectStop([&] {
-    plat::OutFile f;
-    f.Create("nofolder\\x.txt", plat::FileRole::Result);
+    mola::OutFile f;
+    f.Create("nofolder\\x.txt", mola::FileRole::Result);
   });
   EXPECT_EQ(stop.text, "cannot create output");
   ASSERT_EQ(stop.lines.size(), 1u);
@@ -109,26 +109,26 @@ TEST(OutFile, AResultReplacesTheEntryOfAnyCaseOnlyWhenClosedWhole) {
 
 TEST(OutFile, LinesEndWithThisSystemsLineEnd) {
   ts::TempFolder dir;
-  plat::OutFile f;
-  f.Create("out.txt", plat::FileRole::Result);
+  mola::OutFile f;
+  f.Create("out.txt", mola::FileRole::Result);
   f.Line("one");
   f.buffer() += "two";
   f.EndLine();
   f.Write("three\nfour\n");
   f.Close();
-  const std::string le(plat::kLineEnd);
+  const std::string le(mola::kLineEnd);
   EXPECT_EQ(dir.Read("out.txt"), "one" + le + "two" + le + "three" + le + "four" + le);
 }
 
 // Windows refuses to replace a file that another program holds open; other systems replace it.
 TEST(OutFile, AResultHeldOpenElsewhereStopsNamingIt) {
-  if (plat::kLineEnd != "\r\n") GTEST_SKIP() << "this system replaces a file that is open";
+  if (mola::kLineEnd != "\r\n") GTEST_SKIP() << "this system replaces a file that is open";
   ts::TempFolder dir;
   dir.Write("basin/new.pdl", "old\n");
   std::ifstream held(dir / "basin/new.pdl");
-  const plat::StopRequest stop = ts::ExpectStop([&] {
-    plat::OutFile f;
-    f.Create("basin\\new.pdl", plat::FileRole::Result);
+  const mola::StopRequest stop = ts::ExpectStop([&] {
+    mola::OutFile f;
+    f.Create("basin\\new.pdl", mola::FileRole::Result);
     f.Line("new");
     f.Close();
   });
@@ -146,11 +146,11 @@ TEST(OutFile, AReadOnlyResultIsRefusedAtCreation) {
   dir.Write("basin/new.pdl", "old\n");
   fs::permissions(dir / "basin/new.pdl", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  if (plat::kLineEnd == "\n" && std::ofstream(dir / "basin/new.pdl", std::ios::app))
+  if (mola::kLineEnd == "\n" && std::ofstream(dir / "basin/new.pdl", std::ios::app))
     GTEST_SKIP() << "this user may write read-only files";
-  const plat::StopRequest stop = ts::ExpectStop([&] {
-    plat::OutFile f;
-    f.Create("basin\\new.pdl", plat::FileRole::Result);
+  const mola::StopRequest stop = ts::ExpectStop([&] {
+    mola::OutFile f;
+    f.Create("basin\\new.pdl", mola::FileRole::Result);
   });
   ASSERT_FALSE(stop.lines.empty());
   EXPECT_EQ(stop.lines[0], "cannot create basin\\new.pdl: " + std::generic_category().message(EACCES));
@@ -159,13 +159,13 @@ TEST(OutFile, AReadOnlyResultIsRefusedAtCreation) {
 }
 
 TEST(OutFile, AFailedWriteOrCloseStopsNamingTheFileAndLeavesNoPart) {
-  for (const plat::testing::IoStep step : {plat::testing::IoStep::Write, plat::testing::IoStep::Close}) {
-    for (const plat::FileRole role : {plat::FileRole::Result, plat::FileRole::Trace}) {
+  for (const mola::testing::IoStep step : {mola::testing::IoStep::Write, mola::testing::IoStep::Close}) {
+    for (const mola::FileRole role : {mola::FileRole::Result, mola::FileRole::Trace}) {
       ts::TempFolder dir;
       dir.Write("basin/out.txt", "old\n");
       ts::IoFailure full("basin\\out.txt", step, ENOSPC);
-      const plat::StopRequest stop = ts::ExpectStop([&] {
-        plat::OutFile f;
+      const mola::StopRequest stop = ts::ExpectStop([&] {
+        mola::OutFile f;
         f.Create("basin\\out.txt", role);
         f.Line("new");
         f.Close();
@@ -174,7 +174,7 @@ TEST(OutFile, AFailedWriteOrCloseStopsNamingTheFileAndLeavesNoPart) {
       ASSERT_FALSE(stop.lines.empty());
       EXPECT_EQ(stop.lines[0], "cannot write basin\\out.txt: " + std::generic_category().message(ENOSPC));
       EXPECT_TRUE(ts::PartFiles(dir.path()).empty());
-      if (role == plat::FileRole::Result) {
+      if (role == mola::FileRole::Result) {
         EXPECT_EQ(dir.Read("basin/out.txt"), "old\n");
       }
     }
@@ -187,13 +187,13 @@ TEST(OutFile, FilesMadeInAFolderJoinItsKeptListing) {
   ts::TempFolder dir;
   dir.MakeDir("raing");
   for (int i = 0; i < 300; ++i) {
-    plat::OutFile f;
-    f.Create("raing\\" + std::to_string(i) + "_rag.tb0", plat::FileRole::Result);
+    mola::OutFile f;
+    f.Create("raing\\" + std::to_string(i) + "_rag.tb0", mola::FileRole::Result);
     f.Line("first");
     f.Close();
   }
-  plat::OutFile again;
-  again.Create("RAING\\299_RAG.TB0", plat::FileRole::Result);
+  mola::OutFile again;
+  again.Create("RAING\\299_RAG.TB0", mola::FileRole::Result);
   again.Line("second");
   again.Close();
   std::size_t listed = 0;
@@ -207,8 +207,8 @@ TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {
     ts::ConsoleCapture con("\n\n  n  \n17 rest\n");
     std::string answer;
     int32_t id = 0;
-    plat::Ask("Continue with these subbasins? y/n ", answer);
-    plat::Ask("enter the subid number:", id);
+    mola::Ask("Continue with these subbasins? y/n ", answer);
+    mola::Ask("enter the subid number:", id);
     EXPECT_EQ(answer, "n");
     EXPECT_EQ(id, 17);
     EXPECT_EQ(con.output(), " Continue with these subbasins? y/n \n enter the subid number:\n");
@@ -217,15 +217,15 @@ TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {
     ts::ConsoleCapture con("y\n");
     std::string answer;
     int32_t option = 0;
-    plat::Ask("Continue?", answer);
-    plat::StopRequest stop = ts::ExpectStop([&] { plat::Ask("Enter 1 or 2", option); });
+    mola::Ask("Continue?", answer);
+    mola::StopRequest stop = ts::ExpectStop([&] { mola::Ask("Enter 1 or 2", option); });
     EXPECT_NE(stop.all().find("Enter 1 or 2"), std::string::npos) << stop.all();
     EXPECT_NE(stop.all().find("standard input ended"), std::string::npos) << stop.all();
   }
   {
     ts::ConsoleCapture con("two\n");
     int32_t option = 0;
-    plat::StopRequest stop = ts::ExpectStop([&] { plat::Ask("Enter 1 or 2", option); });
+    mola::StopRequest stop = ts::ExpectStop([&] { mola::Ask("Enter 1 or 2", option); });
     EXPECT_NE(stop.all().find("\"two\" is not an integer"), std::string::npos) << stop.all();
     EXPECT_NE(stop.all().find("Enter 1 or 2"), std::string::npos) << stop.all();
   }
@@ -233,22 +233,22 @@ TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {
     // A pause takes one line, empty or not, or the end of input.
     ts::ConsoleCapture con("\n5\n");
     int32_t v = 0;
-    plat::Pause("hit enter to continue");
-    plat::Ask("value?", v);
+    mola::Pause("hit enter to continue");
+    mola::Ask("value?", v);
     EXPECT_EQ(v, 5);
-    plat::Pause("again");  // end of input: returns
+    mola::Pause("again");  // end of input: returns
   }
   {
     // A given answer is shown after its question; one that does not read stops as a typed one.
     ts::ConsoleCapture con("");
-    plat::Answers answers;
+    mola::Answers answers;
     answers.Give("Enter 1 or 2", "2");
     answers.Give("enter the subid number:", "x7");
     int32_t option = 0, id = 0;
     answers.Ask("Enter 1 or 2", option);
     EXPECT_EQ(option, 2);
     EXPECT_EQ(con.output(), " Enter 1 or 2\n2\n");
-    plat::StopRequest stop = ts::ExpectStop([&] { answers.Ask("enter the subid number:", id); });
+    mola::StopRequest stop = ts::ExpectStop([&] { answers.Ask("enter the subid number:", id); });
     EXPECT_NE(stop.all().find("\"x7\" is not an integer"), std::string::npos) << stop.all();
     EXPECT_NE(stop.all().find("no valid reply to \"enter the subid number:\""), std::string::npos) << stop.all();
   }
@@ -256,29 +256,27 @@ TEST(Console, RepliesSkipEmptyLinesAndEndOfInputStops) {
 
 namespace {
 void StoppingBody() {
-  plat::Say("working");
-  plat::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
+  mola::Say("working");
+  mola::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
 }
-void NormalBody() { plat::Say("done"); }
+void NormalBody() { mola::Say("done"); }
 void FailingBody() { throw std::runtime_error("disk gone"); }
 }  // namespace
 
 TEST(Stop, RunMainWritesTheStopTextLastAndReturnsNonZero) {
   ts::ConsoleCapture con;
-  EXPECT_EQ(plat::RunMain(StoppingBody, ts::kKindTexts), 1);
+  EXPECT_EQ(mola::RunMain(StoppingBody, ts::kKindTexts), 1);
   EXPECT_EQ(con.output(), " working\n Unable to open debug\\make_MOLA_bsn.txt\nmake_MOLA_bsn aborted @ 49\n");
   ts::ConsoleCapture con2;
-  EXPECT_EQ(plat::RunMain(NormalBody, ts::kKindTexts), 0);
+  EXPECT_EQ(mola::RunMain(NormalBody, ts::kKindTexts), 0);
   EXPECT_EQ(con2.output(), " done\n");
   ts::ConsoleCapture con3;
-  EXPECT_EQ(plat::RunMain(FailingBody, ts::kKindTexts), 1);
+  EXPECT_EQ(mola::RunMain(FailingBody, ts::kKindTexts), 1);
   EXPECT_EQ(con3.output(), " unexpected failure: disk gone\nunexpected failure\n");
   // A located error: its message and notes, then the text the table gives for its kind.
   ts::ConsoleCapture con4;
-  const int status = plat::RunMain(
-      [] {
-        throw plat::Error(plat::Fault::Read, "data\\t.txt", 3, "is not a number").At("column 2").Found("x\x01");
-      },
+  const int status = mola::RunMain(
+      [] { throw mola::Error(mola::Fault::Read, "data\\t.txt", 3, "is not a number").At("column 2").Found("x\x01"); },
       ts::kKindTexts);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(con4.output(), " read error in data\\t.txt line 3, column 2: \"x\\x01\" is not a number\nread error\n");

@@ -10,30 +10,29 @@
 #include <vector>
 
 #include "bsn_stages.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/folder_lock.h"
-#include "platform/paths.h"
-#include "platform/run.h"
+#include "run.h"
+#include "system/files.h"
+#include "system/folder_lock.h"
+#include "system/paths.h"
 #include "test_support.h"
+#include "text/console.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kLock = plat::kRunLockName;
+constexpr std::string_view kLock = mola::kRunLockName;
 
-std::string FolderText(const fs::path& p) { return plat::PathText(fs::weakly_canonical(p)); }
+std::string FolderText(const fs::path& p) { return mola::PathText(fs::weakly_canonical(p)); }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
   ts::TempFolder dir;
-  plat::FolderLock first;
+  mola::FolderLock first;
   EXPECT_EQ(first.Take("make_MOLA_bsn"), "");
   const std::string held = ts::WithLf(dir.Read(kLock));
-  EXPECT_TRUE(held.starts_with("make_MOLA_bsn, process " + std::to_string(plat::ProcessId()) + ", started "))
-      << held;
+  EXPECT_TRUE(held.starts_with("make_MOLA_bsn, process " + std::to_string(mola::ProcessId()) + ", started ")) << held;
 
   // The folder by its own name, by another spelling, by a relative name (where the current
   // folder is on the same drive) and, where the file system does not tell letter cases apart,
@@ -42,16 +41,16 @@ TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
   std::vector<fs::path> names{dir.path(), dir.path() / "debug" / ".."};
   if (const fs::path relative = fs::relative(dir.path()); !relative.empty()) names.push_back(relative);
   if (!ts::KeepsCaseTwins(dir.path())) {
-    std::string upper = plat::PathText(dir.path());
+    std::string upper = mola::PathText(dir.path());
     for (char& c : upper)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    names.push_back(plat::PathOf(upper));
+    names.push_back(mola::PathOf(upper));
   }
   for (const fs::path& name : names) {
-    SCOPED_TRACE(plat::PathText(name));
-    plat::SetWorkingFolder(name);
-    plat::FolderLock second;
-    const plat::StopRequest stop = ts::ExpectStop([&] { static_cast<void>(second.Take("MOLA_QX_P")); });
+    SCOPED_TRACE(mola::PathText(name));
+    mola::SetWorkingFolder(name);
+    mola::FolderLock second;
+    const mola::StopRequest stop = ts::ExpectStop([&] { static_cast<void>(second.Take("MOLA_QX_P")); });
     EXPECT_EQ(stop.text, "working folder in use");
     ASSERT_EQ(stop.lines.size(), 2u) << stop.all();
     EXPECT_EQ(stop.lines[0], "the working folder " + FolderText(name) + " is in use by another run: " +
@@ -60,13 +59,13 @@ TEST(FolderLock, ASecondRunInTheSameFolderStopsNamingTheFirst) {
               "Nothing was written. Wait until that run has ended, or give this run a working folder of its own.");
     EXPECT_FALSE(second.held());
   }
-  plat::SetWorkingFolder(dir.path());
+  mola::SetWorkingFolder(dir.path());
   EXPECT_EQ(ts::WithLf(dir.Read(kLock)), held);  // the refused runs left the holder's line alone
 
   // Given up, the lock file goes, and the next run takes the folder.
   first.Release();
   EXPECT_FALSE(dir.Exists(kLock));
-  plat::FolderLock next;
+  mola::FolderLock next;
   EXPECT_EQ(next.Take("MOLA_QX_P"), "");
   EXPECT_TRUE(next.held());
 }
@@ -75,10 +74,10 @@ TEST(FolderLock, ALockLeftByAKilledRunIsTakenOverWithAWarning) {
   ts::TempFolder dir;
   dir.Write(kLock, "make_MOLA_bsn, process 4711, started 2026-01-02 03:04:05\n");
   ts::ConsoleCapture console;
-  plat::FolderLock lock;
-  plat::TakeWorkingFolder(lock, "MOLA_QX_P");
+  mola::FolderLock lock;
+  mola::TakeWorkingFolder(lock, "MOLA_QX_P");
   EXPECT_EQ(console.lines(),
-            std::vector<std::string>{"Warning: " + plat::PathText(dir / std::string(kLock)) +
+            std::vector<std::string>{"Warning: " + mola::PathText(dir / std::string(kLock)) +
                                      ": the run that held this working folder (make_MOLA_bsn, process 4711, started "
                                      "2026-01-02 03:04:05) ended without giving it up, killed or cut off; this run "
                                      "takes the folder over"});
@@ -97,7 +96,7 @@ TEST(FolderLock, TheProgramsStopAtOnceInAFolderInUse) {
     ts::TempFolder dir;
     dir.CopyFixture("bsn_golden");
     dir.MakeDir("raing");
-    plat::FolderLock holder;
+    mola::FolderLock holder;
     EXPECT_EQ(holder.Take("a test"), "");
     const auto before = ts::FilesBelow(dir.path());
     const ts::RunResult r = ts::RunProgram(p.exe, dir.path(), "y\n1\n");
@@ -105,8 +104,8 @@ TEST(FolderLock, TheProgramsStopAtOnceInAFolderInUse) {
     const std::vector<std::string> lines = ts::SplitLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_TRUE(lines[0].starts_with(" the working folder " + FolderText(dir.path()) +
-                                     " is in use by another run: a test, process " +
-                                     std::to_string(plat::ProcessId()) + ", started "))
+                                     " is in use by another run: a test, process " + std::to_string(mola::ProcessId()) +
+                                     ", started "))
         << lines[0];
     EXPECT_EQ(lines[2], p.stop);
     EXPECT_EQ(ts::FilesBelow(dir.path()), before);
@@ -178,7 +177,7 @@ TEST(TemporaryFiles, APlantedLinkNeverChangesTheFileItPointsTo) {
   for (const char* result : {"inBasin.xyz", "localGeoData.txt", "new_GeoData.txt", "qxo_spec.new", "new.pdl"}) {
     planted.push_back(std::string("basin/") + result + ".part");
     for (int count = 1; count <= 20; ++count)
-      planted.push_back(std::string("basin/") + result + "." + std::to_string(plat::ProcessId()) + "-" +
+      planted.push_back(std::string("basin/") + result + "." + std::to_string(mola::ProcessId()) + "-" +
                         std::to_string(count) + ".part");
   }
   for (const std::string& p : planted)
@@ -211,8 +210,8 @@ TEST(TemporaryFiles, OnlyAPlainFileIsReplacedOrWrittenInPlace) {
        ", which is neither replaced nor written through: remove the link, or name the file it leads to"},
   };
   for (const Case& c : cases) {
-    for (const plat::FileRole role : {plat::FileRole::Result, plat::FileRole::Trace}) {
-      SCOPED_TRACE(std::string(c.what) + (role == plat::FileRole::Result ? " as a result" : " as a trace"));
+    for (const mola::FileRole role : {mola::FileRole::Result, mola::FileRole::Trace}) {
+      SCOPED_TRACE(std::string(c.what) + (role == mola::FileRole::Result ? " as a result" : " as a trace"));
       ts::TempFolder dir;
       dir.MakeDir("out");
       dir.Write("kept.txt", "kept\n");
@@ -220,8 +219,8 @@ TEST(TemporaryFiles, OnlyAPlainFileIsReplacedOrWrittenInPlace) {
         std::cout << "skipped: " << c.what << " cannot be made here\n";
         continue;
       }
-      const plat::StopRequest stop = ts::ExpectStop([&] {
-        plat::OutFile f;
+      const mola::StopRequest stop = ts::ExpectStop([&] {
+        mola::OutFile f;
         f.Create("out\\x.txt", role);
         f.Line("new");
         f.Close();
@@ -241,9 +240,9 @@ TEST(TemporaryFiles, OnlyAPlainFileIsReplacedOrWrittenInPlace) {
 // two hosts in one process) each go through a file of their own, and the last closed wins whole.
 TEST(TemporaryFiles, TwoWritersOfOneNameEachHaveTheirOwnTemporaryFile) {
   ts::TempFolder dir;
-  plat::OutFile a, b;
-  a.Create("out.txt", plat::FileRole::Result);
-  b.Create("out.txt", plat::FileRole::Result);
+  mola::OutFile a, b;
+  a.Create("out.txt", mola::FileRole::Result);
+  b.Create("out.txt", mola::FileRole::Result);
   a.Line("first writer");
   b.Line("second writer, a longer line");
   a.Flush();

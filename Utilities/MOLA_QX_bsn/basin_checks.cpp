@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/freeform.h"
 #include "bsn_stages.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
-using plat::Warn;
+using mola::Warn;
 
 namespace {
 
@@ -69,7 +69,7 @@ struct Cases {
   }
 };
 
-std::string Num(float x) { return plat::FreeLine(x).substr(1); }
+std::string Num(float x) { return mola::FreeLine(x).substr(1); }
 
 // "subbasin 301 (row 9)"
 std::string Subbasin(const BasinRun& run, int32_t n) {
@@ -279,7 +279,7 @@ void CheckDroppedClasses(const BasinRun& run, const std::vector<bool>& combined)
   const int32_t k = dropped.first;
   const int32_t column = run.islc1 + k - 1;
   const std::string named = run.islc1 >= 1 && column <= run.ncol
-                                ? " (column " + plat::Quoted(run.COLNAME(column).trimmed()) + " of data\\GeoData.txt)"
+                                ? " (column " + mola::Quoted(run.COLNAME(column).trimmed()) + " of data\\GeoData.txt)"
                                 : std::string();
   Warn("basin\\class_combine.csv: old class " + std::to_string(k) + named + " is combined into no new class " +
        InAll(dropped.count, "old class", "old classes") + ", though " + std::to_string(grids) +

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "platform/edit.h"
+#include "text/edit.h"
 
 namespace bsn {
 
@@ -39,19 +39,19 @@ void AllocateRows(BasinRun& run, int32_t rows) {
         run.ICHNL.assign(n, 0);
         run.IREACH.assign(n, 0);
       },
-      plat::OutOfMemory("the subbasin table of data\\GeoData.txt (" + std::to_string(rows) + " rows of " +
+      mola::OutOfMemory("the subbasin table of data\\GeoData.txt (" + std::to_string(rows) + " rows of " +
                         std::to_string(classes) + " land classes)"));
 }
 
-plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n) {
-  return std::visit([&](auto member) { return plat::Ref((run.*member)(n)); }, table);
+mola::FieldRef Cell(BasinRun& run, RowTable table, int32_t n) {
+  return std::visit([&](auto member) { return mola::Ref((run.*member)(n)); }, table);
 }
 
-void EditCell(std::string& out, plat::FieldRef cell, int w, int d) {
+void EditCell(std::string& out, mola::FieldRef cell, int w, int d) {
   if (auto* i = std::get_if<int32_t*>(&cell))
-    plat::EditI(out, **i, w);
+    mola::EditI(out, **i, w);
   else
-    plat::EditF(out, *std::get<float*>(cell), w, d);
+    mola::EditF(out, *std::get<float*>(cell), w, d);
 }
 
 }  // namespace bsn

@@ -10,19 +10,19 @@
 #include <variant>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
 #include "EF_SubbasinList.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/folder_lock.h"
-#include "platform/freeform.h"
-#include "platform/onebased.h"
-#include "platform/tables.h"
+#include "base/EF_ParseUtilities.h"
+#include "base/onebased.h"
+#include "system/files.h"
+#include "system/folder_lock.h"
+#include "tables.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
-using plat::Array1;
-using plat::Array2;
+using mola::Array1;
+using mola::Array2;
 
 // Receiving subids with a meaning of their own.
 inline constexpr int32_t kOutletMark = -9999;     // an outlet
@@ -43,17 +43,17 @@ struct BasinRun {
   // The run's hold on its working folder: taken first by Convert, given up at its end, or,
   // when the run stops, as the run goes (declared first: every file of the run is closed
   // before it).
-  plat::FolderLock folder;
+  mola::FolderLock folder;
 
-  plat::TableMemory memory;  // every table is sized through it
-  plat::Answers answers;     // the replies to the run's questions: typed, or given as options
+  mola::TableMemory memory;  // every table is sized through it
+  mola::Answers answers;     // the replies to the run's questions: typed, or given as options
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   bool strict = false;       // every warning is a stop (--strict)
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
-  plat::OutFile debug;
+  mola::OutFile debug;
 
   // Subbasin table: one row per data line of data\GeoData.txt, with room for one more row
   // (grid ngrids). From the read-back on, rows 1..naa are the in-basin subbasins.
@@ -61,7 +61,7 @@ struct BasinRun {
   int32_t ncol = 0;    // header columns
   int32_t islc1 = 0;   // column of the first class column (by name: of class 1)
   int32_t nslc = 0;    // land classes in the file
-  Array1<FixedText<16>> COLNAME;
+  Array1<mola::FixedText<16>> COLNAME;
   Array1<int32_t> SUBID, MAINDOWN, LAKEDATAID, ILREGION, OLREGION;
   Array1<float> AREA, LONG, LAT, ELV, SLOPE, LAKE_DEPTH, RIVLEN;
   Array2<float> SLC;  // (row, class 1..nslc)
@@ -84,12 +84,12 @@ struct BasinRun {
   int32_t classcount = 0;
   Array2<float> CLASS_READ;  // (grid, old class 1..nslc)
   Array2<float> CLASS_COMB;  // (grid, new class 1..classcount+1)
-  Array1<FixedText<16>> CLASSNAME;
+  Array1<mola::FixedText<16>> CLASSNAME;
   int32_t SPLIT_TYPE = 0;
   float split = 0.0f;
 
   // Map header of basin\milk.map.
-  FixedText<10> PROJECTION, ELLIPSOID, ZONE{"00"};
+  mola::FixedText<10> PROJECTION, ELLIPSOID, ZONE{"00"};
   float XORIGIN = 0, YORIGIN = 0, XDELTA = 0, YDELTA = 0;
   int32_t XCOUNT = 0, YCOUNT = 0;
   float AL = 0, CINTV = 0, AIMPR = 0, ELVCONV = 0;
@@ -100,7 +100,7 @@ struct BasinRun {
   Array1<float> DRAREA, BANKFULL, CHA_SLOPE, FRAC;
   // Trace of the downstream search, basin\junk_GeoData.txt: opened by the grid network,
   // closed after the watershed table.
-  plat::OutFile junk;
+  mola::OutFile junk;
 };
 
 // Sizes every per-row table for `rows` data lines plus the one spare row of the outlet grid:
@@ -110,9 +110,9 @@ void AllocateRows(BasinRun& run, int32_t rows);
 // A per-row table of the subbasin table, integer or real.
 using RowTable = std::variant<Array1<int32_t> BasinRun::*, Array1<float> BasinRun::*>;
 // The cell of row n of that table.
-plat::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
+mola::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
 // Appends the cell as its fixed field: Iw for an integer, Fw.d for a real.
-void EditCell(std::string& out, plat::FieldRef cell, int w, int d);
+void EditCell(std::string& out, mola::FieldRef cell, int w, int d);
 
 // The subbasin columns, in the order in which data\GeoData.txt compares its column names and
 // basin\localGeoData.txt writes its fields (EF_SubbasinList.h: the class fractions follow them
@@ -122,28 +122,30 @@ struct SubbasinColumn {
   std::string_view name;    // the table's name, for messages
   RowTable table;
   bool has_default;         // may be absent from data\GeoData.txt: its rows keep their default
-  SubbasinField field;      // its field in basin\localGeoData.txt
+  mola::SubbasinField field;  // its field in basin\localGeoData.txt
 };
 inline constexpr SubbasinColumn kSubbasinColumns[] = {
-    {"subid", "SUBID", &BasinRun::SUBID, false, SubbasinField::Subid},
-    {"maindown", "MAINDOWN", &BasinRun::MAINDOWN, false, SubbasinField::Maindown},
-    {"area", "AREA", &BasinRun::AREA, false, SubbasinField::Area},
-    {"longitude", "LONG", &BasinRun::LONG, false, SubbasinField::Long},
-    {"latitude", "LAT", &BasinRun::LAT, false, SubbasinField::Lat},
-    {"lakedataid", "LAKEDATAID", &BasinRun::LAKEDATAID, true, SubbasinField::LakeDataId},
-    {"ilregion", "ILREGION", &BasinRun::ILREGION, true, SubbasinField::IlRegion},
-    {"olregion", "OLREGION", &BasinRun::OLREGION, true, SubbasinField::OlRegion},
-    {"elev_mean", "ELV", &BasinRun::ELV, false, SubbasinField::Elv},
-    {"slope_mean", "SLOPE", &BasinRun::SLOPE, false, SubbasinField::Slope},
-    {"lake_depth", "LAKE_DEPTH", &BasinRun::LAKE_DEPTH, true, SubbasinField::LakeDepth},
-    {"rivlen", "RIVLEN", &BasinRun::RIVLEN, false, SubbasinField::RivLen},
+    {"subid", "SUBID", &BasinRun::SUBID, false, mola::SubbasinField::Subid},
+    {"maindown", "MAINDOWN", &BasinRun::MAINDOWN, false, mola::SubbasinField::Maindown},
+    {"area", "AREA", &BasinRun::AREA, false, mola::SubbasinField::Area},
+    {"longitude", "LONG", &BasinRun::LONG, false, mola::SubbasinField::Long},
+    {"latitude", "LAT", &BasinRun::LAT, false, mola::SubbasinField::Lat},
+    {"lakedataid", "LAKEDATAID", &BasinRun::LAKEDATAID, true, mola::SubbasinField::LakeDataId},
+    {"ilregion", "ILREGION", &BasinRun::ILREGION, true, mola::SubbasinField::IlRegion},
+    {"olregion", "OLREGION", &BasinRun::OLREGION, true, mola::SubbasinField::OlRegion},
+    {"elev_mean", "ELV", &BasinRun::ELV, false, mola::SubbasinField::Elv},
+    {"slope_mean", "SLOPE", &BasinRun::SLOPE, false, mola::SubbasinField::Slope},
+    {"lake_depth", "LAKE_DEPTH", &BasinRun::LAKE_DEPTH, true, mola::SubbasinField::LakeDepth},
+    {"rivlen", "RIVLEN", &BasinRun::RIVLEN, false, mola::SubbasinField::RivLen},
 };
-static_assert([] {
-  if (std::size(kSubbasinColumns) != kSubbasinListColumns.size()) return false;
-  for (std::size_t i = 0; i < std::size(kSubbasinColumns); ++i)
-    if (SubbasinItemOf(kSubbasinColumns[i].field) != i) return false;
-  return true;
-}(), "kSubbasinColumns gives every field of basin\\localGeoData.txt, in the order of the line");
+static_assert(
+    [] {
+      if (std::size(kSubbasinColumns) != mola::kSubbasinListColumns.size()) return false;
+      for (std::size_t i = 0; i < std::size(kSubbasinColumns); ++i)
+        if (mola::SubbasinItemOf(kSubbasinColumns[i].field) != i) return false;
+      return true;
+    }(),
+    "kSubbasinColumns gives every field of basin\\localGeoData.txt, in the order of the line");
 
 // What the columns of data\GeoData.txt fill, found once from the header names COLNAME: the
 // reading of the rows takes each row's values through it. Both lists are in column order; a

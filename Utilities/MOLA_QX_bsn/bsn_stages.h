@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "basin_run.h"
-#include "platform/error.h"
-#include "platform/run.h"
+#include "run.h"
 
 namespace bsn {
 
@@ -84,13 +84,13 @@ void CheckDroppedClasses(const BasinRun& run, const std::vector<bool>& combined)
 void CheckGridNetwork(BasinRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
-inline constexpr plat::StopTexts kStopTexts{"Program aborted in bsn"};
+inline constexpr mola::StopTexts kStopTexts{"Program aborted in bsn"};
 
 // The whole run: the stages above in order, the checks beside them. In a strict run
 // (run.strict) every warning is a stop.
 inline void Convert(BasinRun& run) {
-  plat::TakeWorkingFolder(run.folder, "make_MOLA_bsn");  // first: one run per working folder; its warning is no stop
-  const plat::StrictWarnings strict(run.strict);
+  mola::TakeWorkingFolder(run.folder, "make_MOLA_bsn");  // first: one run per working folder; its warning is no stop
+  const mola::StrictWarnings strict(run.strict);
   OpenDebugLog(run);
   ReadSubbasinTable(run);
   CheckSubbasinTable(run);

@@ -13,11 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
-#include "platform/files.h"
+#include "base/error.h"
 #include "bsn_stages.h"
+#include "system/files.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
@@ -30,21 +30,21 @@ constexpr std::size_t kHeaderColumns = 80;  // only this much of a header line i
 // One keyword of the map header and the value it fills.
 struct HeaderKey {
   std::string_view keyword;
-  plat::FieldRef field;
+  mola::FieldRef field;
   bool required = false;  // the network cannot be placed without it
 };
 
 // Reads the value of a keyword line free-form: the first word is the keyword, the second the
 // value. A missing or unreadable value stops the run with a read error.
 void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& key) {
-  plat::FreeReader reader;
+  mola::FreeReader reader;
   reader.AttachText(line, std::string(kMapFile), line_no);
   std::string keyword_word;
-  const plat::ReadStatus s = reader.TryRead(keyword_word, key.field);
-  if (s == plat::ReadStatus::Ok) return;
+  const mola::ReadStatus s = reader.TryRead(keyword_word, key.field);
+  if (s == mola::ReadStatus::Ok) return;
 
-  if (s == plat::ReadStatus::End)
-    throw plat::Error(plat::Fault::Read, std::string(kMapFile), line_no, "no value after " + std::string(key.keyword));
+  if (s == mola::ReadStatus::End)
+    throw mola::Error(mola::Fault::Read, std::string(kMapFile), line_no, "no value after " + std::string(key.keyword));
   reader.StopOnError();
 }
 
@@ -52,7 +52,7 @@ void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& k
 // missing.
 void ReadMapHeader(BasinRun& run) {
   run.ZONE = "00";
-  using plat::Ref;
+  using mola::Ref;
   const HeaderKey keys[] = {
       {":Projection", Ref(run.PROJECTION)},     {":CoordSys", Ref(run.ELLIPSOID)},
       {":Ellipsoid", Ref(run.ELLIPSOID)},       {":Datum1", Ref(run.ELLIPSOID)},
@@ -67,8 +67,8 @@ void ReadMapHeader(BasinRun& run) {
   constexpr std::size_t kKeys = sizeof keys / sizeof keys[0];
   bool seen[kKeys] = {};
 
-  plat::FreeReader map;
-  if (std::optional<plat::Error> e = map.TryOpen(kMapFile, plat::OpenMode::MustExist))
+  mola::FreeReader map;
+  if (std::optional<mola::Error> e = map.TryOpen(kMapFile, mola::OpenMode::MustExist))
     throw e->Note("the map grid is described by the header of " + std::string(kMapFile));
 
   std::string_view line;
@@ -91,16 +91,17 @@ void ReadMapHeader(BasinRun& run) {
                         " line");
   }
   if (!missing.empty()) {
-    plat::Error incomplete(plat::Fault::Input, missing.front());
+    mola::Error incomplete(mola::Fault::Input, missing.front());
     for (std::size_t i = 1; i < missing.size(); ++i) incomplete.Note(missing[i]);
     throw incomplete;
   }
 
   // A zero spacing or grid size is not refused, but what is divided by it is not usable.
-  if (run.XDELTA == 0.0f) plat::Warn("XDELTA (:xDelta) = 0 in " + std::string(kMapFile) + " - grid columns are undefined");
-  if (run.YDELTA == 0.0f) plat::Warn("YDELTA (:yDelta) = 0 in " + std::string(kMapFile) + " - grid rows are undefined");
+  if (run.XDELTA == 0.0f)
+    mola::Warn("XDELTA (:xDelta) = 0 in " + std::string(kMapFile) + " - grid columns are undefined");
+  if (run.YDELTA == 0.0f) mola::Warn("YDELTA (:yDelta) = 0 in " + std::string(kMapFile) + " - grid rows are undefined");
   if (run.AL == 0.0f)
-    plat::Warn("AL (:NominalGridSize) = 0 in " + std::string(kMapFile) + " - area fractions FRAC are undefined");
+    mola::Warn("AL (:NominalGridSize) = 0 in " + std::string(kMapFile) + " - area fractions FRAC are undefined");
 }
 
 // Truncation toward zero as the processor does it: a value that has no int32 (NaN, infinity,
@@ -115,7 +116,7 @@ int32_t TruncToInt32(float x) {
 // counted up in place in a copy of the line.
 class CandidateLines {
  public:
-  explicit CandidateLines(plat::OutFile& trace) : trace_(trace) {}
+  explicit CandidateLines(mola::OutFile& trace) : trace_(trace) {}
   // The line for K = k after `prefix` (at most 36 characters).
   void Start(std::string_view prefix, int32_t k) {
     std::memcpy(line_, prefix.data(), prefix.size());
@@ -155,7 +156,7 @@ class CandidateLines {
  private:
   static constexpr std::size_t kLine = 64;      // room for a line and one more digit
   static constexpr std::size_t kBlock = 1 << 16;
-  plat::OutFile& trace_;
+  mola::OutFile& trace_;
   char line_[kLine] = {};
   std::size_t digits_ = 0, len_ = 0;  // K's first digit, the line's length
   char block_[kBlock + 2 * kLine];
@@ -174,7 +175,7 @@ void SearchDownstream(BasinRun& run) {
   last_row.reserve(static_cast<std::size_t>(naa > 0 ? naa : 0));
   for (int32_t k = 1; k <= naa; ++k) last_row[run.SUBID(k)] = k;
 
-  plat::OutFile& trace = run.junk;
+  mola::OutFile& trace = run.junk;
   const auto candidates = std::make_unique<CandidateLines>(trace);
   std::string prefix;
   for (int32_t n = 1; n <= naa; ++n) {
@@ -187,13 +188,13 @@ void SearchDownstream(BasinRun& run) {
     }
     if (next == 0) next = n + 1;
     run.NEXT(n) = next;
-    const std::string summary = plat::FreeLine(n, next, run.SUBID(n), down, naa - n + 1);
+    const std::string summary = mola::FreeLine(n, next, run.SUBID(n), down, naa - n + 1);
     run.debug.Line(summary);
     if (!run.trace) continue;
 
-    prefix = plat::FreeLine("n =", n, " i= ", n);
+    prefix = mola::FreeLine("n =", n, " i= ", n);
     trace.Line(prefix);
-    prefix.append(plat::FreeLine(" k ="));
+    prefix.append(mola::FreeLine(" k ="));
     candidates->Start(prefix, n);
     for (int32_t k = n; k <= naa; ++k) {
       candidates->Next();
@@ -201,7 +202,7 @@ void SearchDownstream(BasinRun& run) {
     }
     candidates->Flush();
     trace.Line(summary);
-    trace.Line(plat::FreeLine("#####"));
+    trace.Line(mola::FreeLine("#####"));
   }
 }
 
@@ -233,11 +234,11 @@ void BuildGridNetwork(BasinRun& run) {
     const auto naa = static_cast<uint64_t>(run.naa);
     const uint64_t digits = std::to_string(naa).size();
     const uint64_t candidates = naa * (naa + 1) / 2;
-    plat::WarnOfLargeTrace(kTraceFile, candidates + 3 * naa, candidates * (18 + 3 * digits) + naa * (40 + 5 * digits),
+    mola::WarnOfLargeTrace(kTraceFile, candidates + 3 * naa, candidates * (18 + 3 * digits) + naa * (40 + 5 * digits),
                            run.trace_warning_lines, "--no-trace");
-    run.junk.Create(kTraceFile, plat::FileRole::Trace);
+    run.junk.Create(kTraceFile, mola::FileRole::Trace);
   }
-  plat::Say(run.naa, run.ngrids);
+  mola::Say(run.naa, run.ngrids);
 
   SearchDownstream(run);
 

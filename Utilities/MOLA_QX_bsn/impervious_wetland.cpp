@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "bsn_stages.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
@@ -22,33 +22,33 @@ void MoveImperviousShare(BasinRun& run) {
     run.CLASS_COMB(n, 1) = run.CLASS_COMB(n, 1) + run.CLASS_COMB(n, c) * moved;
     run.CLASS_COMB(n, c) = run.CLASS_COMB(n, c) * kept;
   }
-  plat::Say("Note:    impervious area > 0 in the header");
-  plat::Say(static_cast<int32_t>(moved * 100.0f), "% of the impervious class (urban)");
-  plat::Say("has been subtracted from class", c);
-  plat::Say("and added to class 1");
-  plat::Say("Class 1 should be a land cover compatible with");
-  plat::Say("the pervious areas in urban areas (eg. grass)");
-  plat::Say();
-  plat::Say();
+  mola::Say("Note:    impervious area > 0 in the header");
+  mola::Say(static_cast<int32_t>(moved * 100.0f), "% of the impervious class (urban)");
+  mola::Say("has been subtracted from class", c);
+  mola::Say("and added to class 1");
+  mola::Say("Class 1 should be a land cover compatible with");
+  mola::Say("the pervious areas in urban areas (eg. grass)");
+  mola::Say();
+  mola::Say();
 }
 
 // The wetland option: 1, or anything else for 2 (a value other than 1 and 2 is reported and
 // waits for Enter).
 void AskWetlandOption(BasinRun& run) {
-  plat::Say("NEW  June 22/11");
-  plat::Say("Wetland split options:");
-  plat::Say("Option 1: Old way - split % of wetland - 1% minimum");
-  plat::Say("Option 2: New way - split % =  max % wetland coupled");
-  plat::Say("                  - wetland >  split % not coupled");
-  plat::Say("                  - wetland <= split % all coupled");
-  plat::Say();
+  mola::Say("NEW  June 22/11");
+  mola::Say("Wetland split options:");
+  mola::Say("Option 1: Old way - split % of wetland - 1% minimum");
+  mola::Say("Option 2: New way - split % =  max % wetland coupled");
+  mola::Say("                  - wetland >  split % not coupled");
+  mola::Say("                  - wetland <= split % all coupled");
+  mola::Say();
   run.answers.Ask(kWetlandQuestion, run.SPLIT_TYPE);
-  plat::Say("You have entered ", run.SPLIT_TYPE);
+  mola::Say("You have entered ", run.SPLIT_TYPE);
   if (run.SPLIT_TYPE != 1 && run.SPLIT_TYPE != 2) {
-    plat::Say("invaled answer");
-    plat::Say("default =2 assumed");
-    plat::Say();
-    plat::Pause("Hit enter to continue with this entry");
+    mola::Say("invaled answer");
+    mola::Say("default =2 assumed");
+    mola::Say();
+    mola::Pause("Hit enter to continue with this entry");
   }
 }
 
@@ -56,7 +56,7 @@ void AskWetlandOption(BasinRun& run) {
 // wetland (C - 3) gives part of its fraction to the new class.
 void SplitWetland(BasinRun& run) {
   run.classcount = run.classcount + 1;
-  plat::Say("Revised classcount =", run.classcount);
+  mola::Say("Revised classcount =", run.classcount);
   const int32_t c = run.classcount;
   run.CLASSNAME(c) = run.CLASSNAME(c - 1);
   run.CLASSNAME(c - 1) = run.CLASSNAME(c - 2);
@@ -67,7 +67,7 @@ void SplitWetland(BasinRun& run) {
   const bool option1 = run.SPLIT_TYPE == 1;
   run.split = 0.25f;
   const float split = run.split;
-  run.debug.Line(plat::FreeLine("Wetland stuff:"));
+  run.debug.Line(mola::FreeLine("Wetland stuff:"));
   for (int32_t n = 1; n <= run.ngrids; ++n) {
     run.CLASS_COMB(n, c) = run.CLASS_COMB(n, c - 1);
     run.CLASS_COMB(n, c - 1) = run.CLASS_COMB(n, c - 2);
@@ -86,16 +86,16 @@ void SplitWetland(BasinRun& run) {
       run.CLASS_COMB(n, c - 2) = coupled;
       run.CLASS_COMB(n, c - 3) = rest < 0.0f ? 0.0f : rest;
     }
-    run.debug.Line(plat::FreeLine(n, split, run.CLASS_COMB(n, c - 2), run.CLASS_COMB(n, c - 1)));
+    run.debug.Line(mola::FreeLine(n, split, run.CLASS_COMB(n, c - 2), run.CLASS_COMB(n, c - 1)));
   }
 
-  plat::Say();
-  plat::Say("The value entered for \"split\" =", static_cast<int32_t>(split * 100.0f));
-  plat::Say("Another land cover class was be added to the");
-  plat::Say("new_shd.r2c file");
-  plat::Say("Please ensure that the par & sdc files are modified");
-  plat::Say("to accomodate the extra wetland class");
-  plat::Say();
+  mola::Say();
+  mola::Say("The value entered for \"split\" =", static_cast<int32_t>(split * 100.0f));
+  mola::Say("Another land cover class was be added to the");
+  mola::Say("new_shd.r2c file");
+  mola::Say("Please ensure that the par & sdc files are modified");
+  mola::Say("to accomodate the extra wetland class");
+  mola::Say();
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void SplitWetland(BasinRun& run) {
 void AdjustImperviousAndWetland(BasinRun& run) {
   // The class combination already stops on fewer than three classes (naming the line).
   if (run.classcount < 3)
-    throw plat::Error(plat::Fault::Input, "basin\\class_combine.csv", 0,
+    throw mola::Error(mola::Fault::Input, "basin\\class_combine.csv", 0,
                       std::to_string(run.classcount) +
                           " new classes; the impervious and wetland steps need at least 3 combined classes");
   MoveImperviousShare(run);

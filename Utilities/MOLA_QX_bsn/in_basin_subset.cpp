@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/edit.h"
-#include "platform/freeform.h"
-#include "platform/paths.h"
-#include "platform/error.h"
-#include "platform/files.h"
+#include "base/error.h"
 #include "bsn_stages.h"
+#include "system/files.h"
+#include "system/paths.h"
+#include "text/console.h"
+#include "text/edit.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
@@ -26,15 +26,15 @@ constexpr int32_t kOutletChanged = -999;
 // written as asterisks, and could not be read back.
 [[noreturn]] void StopTooWide(const BasinRun& run, int32_t line, int32_t n, std::string_view field,
                               std::string_view edited, const std::string& value) {
-  throw plat::Error(plat::Fault::Input, std::string(kLocalGeoData), line,
+  throw mola::Error(mola::Fault::Input, std::string(kLocalGeoData), line,
                     std::string(field) + " = " + value + " of subbasin " + std::to_string(run.SUBID(n)) + " (row " +
                         std::to_string(n) + " of data\\GeoData.txt) is written as \"" + std::string(edited) +
                         "\", which fills its field and could not be read back");
 }
 
-std::string ValueText(plat::FieldRef cell) {
+std::string ValueText(mola::FieldRef cell) {
   if (auto* i = std::get_if<int32_t*>(&cell)) return std::to_string(**i);
-  return plat::FreeLine(*std::get<float*>(cell)).substr(1);
+  return mola::FreeLine(*std::get<float*>(cell)).substr(1);
 }
 
 // Line `line` of basin\localGeoData.txt, for in-basin row n: each field edited once, and
@@ -43,18 +43,18 @@ void FormatSubsetLine(std::string& out, BasinRun& run, int32_t n, int32_t line) 
   out.clear();
   for (const SubbasinColumn& c : kSubbasinColumns) {
     const std::size_t at = out.size();
-    const plat::FieldRef cell = Cell(run, c.table, n);
-    const SubbasinListColumn& field = SubbasinListColumnOf(c.field);
+    const mola::FieldRef cell = Cell(run, c.table, n);
+    const mola::SubbasinListColumn& field = mola::SubbasinListColumnOf(c.field);
     EditCell(out, cell, field.w, field.d);
     if (out[at] != ' ') StopTooWide(run, line, n, c.name, std::string_view(out).substr(at), ValueText(cell));
   }
   const float* slc = run.SLC.row(n);
   for (int32_t k = 0; k < run.nslc; ++k) {
     const std::size_t at = out.size();
-    plat::EditF(out, slc[k], kSubbasinClassWidth, kSubbasinClassDecimals);
+    mola::EditF(out, slc[k], mola::kSubbasinClassWidth, mola::kSubbasinClassDecimals);
     if (out[at] != ' ')
       StopTooWide(run, line, n, "SLC(" + std::to_string(k + 1) + ")", std::string_view(out).substr(at),
-                  plat::FreeLine(slc[k]).substr(1));
+                  mola::FreeLine(slc[k]).substr(1));
   }
 }
 
@@ -68,26 +68,26 @@ void ReadSubsetLine(std::string_view text, BasinRun& run, int32_t row, int32_t l
     field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
     return field;
   };
-  auto read = [&](int w, plat::FieldRef cell) {
+  auto read = [&](int w, mola::FieldRef cell) {
     const std::string_view field = next(w);
-    if (const char* what = plat::ParseField(field, cell))
-      throw plat::Error(plat::Fault::Read, std::string(kLocalGeoData), line, what).Found(field);
+    if (const char* what = mola::ParseField(field, cell))
+      throw mola::Error(mola::Fault::Read, std::string(kLocalGeoData), line, what).Found(field);
   };
-  for (const SubbasinColumn& c : kSubbasinColumns) read(SubbasinListColumnOf(c.field).w, Cell(run, c.table, row));
+  for (const SubbasinColumn& c : kSubbasinColumns) read(mola::SubbasinListColumnOf(c.field).w, Cell(run, c.table, row));
   float* slc = run.SLC.row(row);
-  for (int32_t k = 0; k < run.nslc; ++k) read(kSubbasinClassWidth, plat::Ref(slc[k]));
+  for (int32_t k = 0; k < run.nslc; ++k) read(mola::kSubbasinClassWidth, mola::Ref(slc[k]));
 }
 
 // basin\inBasin.xyz and basin\localGeoData.txt, one line for each in-basin row in table order;
 // each subset line is read back at once into rows 1..naa (row k, the k-th in-basin row, is
 // never after the row it comes from, so no row is overwritten before it is written).
 void WriteSubsetFiles(BasinRun& run) {
-  plat::OutFile xyz;
-  xyz.Create("basin\\inBasin.xyz", plat::FileRole::Result);
-  plat::Say("For in-basin locationssee basin\\inBasin.xyz");
-  plat::OutFile geo;
-  geo.Create(kLocalGeoData, plat::FileRole::Result);
-  plat::Say("For in-basin locationssee basin\\inBasin.xyz");
+  mola::OutFile xyz;
+  xyz.Create("basin\\inBasin.xyz", mola::FileRole::Result);
+  mola::Say("For in-basin locationssee basin\\inBasin.xyz");
+  mola::OutFile geo;
+  geo.Create(kLocalGeoData, mola::FileRole::Result);
+  mola::Say("For in-basin locationssee basin\\inBasin.xyz");
 
   std::string line;
   int32_t k = 0;
@@ -95,11 +95,11 @@ void WriteSubsetFiles(BasinRun& run) {
     if (!run.INBASIN(n)) continue;
     ++k;
     std::string& b = xyz.buffer();
-    plat::AppendFreeItem(b, run.LONG(n));
-    plat::AppendFreeItem(b, run.LAT(n));
-    plat::AppendFreeItem(b, run.SUBID(n));
-    plat::AppendFreeItem(b, run.MAINDOWN(n));
-    plat::AppendFreeItem(b, n);
+    mola::AppendFreeItem(b, run.LONG(n));
+    mola::AppendFreeItem(b, run.LAT(n));
+    mola::AppendFreeItem(b, run.SUBID(n));
+    mola::AppendFreeItem(b, run.MAINDOWN(n));
+    mola::AppendFreeItem(b, n);
     xyz.EndLine();
     FormatSubsetLine(line, run, n, k);
     geo.Line(line);
@@ -120,21 +120,21 @@ std::vector<int32_t> OutletSubids(const BasinRun& run) {
 // The change list: the subids listed in change_receiving_sws.txt receive 0; without the file
 // every outlet (`outlet_subids`) receives -999.
 void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
-  const plat::ResolvedPath path = plat::ResolvePath(kChangeFile);
+  const mola::ResolvedPath path = mola::ResolvePath(kChangeFile);
   std::error_code ec;
   if (path.ok() && std::filesystem::is_regular_file(path.path, ec)) {
-    plat::FreeReader changes;
-    changes.Open(kChangeFile, plat::OpenMode::MustExist);
+    mola::FreeReader changes;
+    changes.Open(kChangeFile, mola::OpenMode::MustExist);
     std::string title;
     changes.Read(title);
     int32_t count = 0;
     changes.Read(count);
     if (count > BasinRun::kMaxChanges)
-      throw plat::Error(plat::Fault::Limit, std::string(kChangeFile), changes.line_number(),
-                        std::to_string(count) + " entries; the change list holds " +
-                            std::to_string(BasinRun::kMaxChanges));
+      throw mola::Error(
+          mola::Fault::Limit, std::string(kChangeFile), changes.line_number(),
+          std::to_string(count) + " entries; the change list holds " + std::to_string(BasinRun::kMaxChanges));
     if (count < 0)
-      throw plat::Error(plat::Fault::Input, std::string(kChangeFile), changes.line_number(),
+      throw mola::Error(mola::Fault::Input, std::string(kChangeFile), changes.line_number(),
                         "the entry count is " + std::to_string(count) + "; it cannot be negative");
     run.nchanges = count;
     for (int32_t i = 1; i <= run.nchanges; ++i) {
@@ -145,7 +145,7 @@ void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
   }
   if (run.noutlets > BasinRun::kMaxChanges) {
     const int32_t first_over = run.OUTLET_N(BasinRun::kMaxChanges + 1);
-    throw plat::Error(plat::Fault::Limit, "data\\GeoData.txt", 0,
+    throw mola::Error(mola::Fault::Limit, "data\\GeoData.txt", 0,
                       "the " + std::to_string(run.noutlets) + " outlets (without " + std::string(kChangeFile) +
                           " each outlet is a change entry) exceed the " + std::to_string(BasinRun::kMaxChanges) +
                           " entries of the change list; outlet " + std::to_string(BasinRun::kMaxChanges + 1) +
@@ -156,7 +156,7 @@ void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
   for (int32_t i = 1; i <= run.noutlets; ++i) {
     run.SWS(i) = outlet_subids[static_cast<std::size_t>(i - 1)];
     run.SWS_NEXT(i) = kOutletChanged;
-    plat::Say(i, run.SWS(i), run.SWS_NEXT(i));
+    mola::Say(i, run.SWS(i), run.SWS_NEXT(i));
   }
 }
 
@@ -165,7 +165,7 @@ void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
 void WriteInBasinSubset(BasinRun& run) {
   const std::vector<int32_t> outlet_subids = OutletSubids(run);
   WriteSubsetFiles(run);
-  plat::Say("Reading   basin\\localGeoDate.txt ");
+  mola::Say("Reading   basin\\localGeoDate.txt ");
 
   // The receiving subbasins change as the subset is read back (the file keeps them as they
   // were); a later change entry overrides an earlier one.

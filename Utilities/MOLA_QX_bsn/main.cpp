@@ -7,8 +7,8 @@
 
 #include "bsn_help.h"
 #include "bsn_stages.h"
-#include "platform/command_line.h"
-#include "platform/run.h"
+#include "run.h"
+#include "system/command_line.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ std::string CheckOutlet(const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::CommandLine command_line("make_MOLA_bsn", std::string(bsn::kSummary),
+  mola::CommandLine command_line("make_MOLA_bsn", std::string(bsn::kSummary),
                                  "\n" + bsn::FolderText("(FOLDER, or the current folder)") + kDetailsAfterFolder);
   std::string outlet;
   std::optional<int> wetland;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
-  return plat::RunMain(
+  return mola::RunMain(
       [&] {
         bsn::BasinRun run;
         run.trace = !no_trace;

@@ -12,10 +12,10 @@ namespace bsn {
 bool ProjectionIsLatLong(const BasinRun& run);
 
 // A keyword text followed by a fixed text field in A10, e.g. ":Projection          LatLong   ".
-void WriteTextFieldLine(plat::OutFile& out, std::string_view keyword, const FixedText<10>& value);
+void WriteTextFieldLine(mola::OutFile& out, std::string_view keyword, const mola::FixedText<10>& value);
 
 // ":xOrigin", ":yOrigin" (five decimals for LatLong, else three), "#", ":xCount", ":yCount",
 // ":xDelta", ":yDelta".
-void WriteGridGeometryLines(plat::OutFile& out, const BasinRun& run);
+void WriteGridGeometryLines(mola::OutFile& out, const BasinRun& run);
 
 }  // namespace bsn

@@ -3,23 +3,24 @@
 #include <unordered_map>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
-#include "platform/console.h"
-#include "platform/error.h"
+#include "base/EF_ParseUtilities.h"
+#include "base/error.h"
 #include "bsn_stages.h"
+#include "text/console.h"
 
 namespace bsn {
 
 void OutletDialogue(BasinRun& run) {
-  plat::Say("Noutlets =", run.noutlets);
-  plat::Say();
+  mola::Say("Noutlets =", run.noutlets);
+  mola::Say();
   std::string reply;
   run.answers.Ask(kContinueQuestion, reply);
 
   // Only a lower-case n names another outlet: "N" or "No" keep the outlets found.
   if (reply.starts_with('N'))
-    plat::Warn("the reply " + plat::Quoted(reply) + " to \"" + std::string(TrimRight(kContinueQuestion)) +
-               "\" keeps " + (run.noutlets == 1 ? std::string("the outlet") : "the " + std::to_string(run.noutlets) + " outlets") +
+    mola::Warn("the reply " + mola::Quoted(reply) + " to \"" + std::string(mola::TrimRight(kContinueQuestion)) +
+               "\" keeps " +
+               (run.noutlets == 1 ? std::string("the outlet") : "the " + std::to_string(run.noutlets) + " outlets") +
                " of data\\GeoData.txt (maindown -9999), as \"y\" does; only a reply beginning with a lower-case "
                "\"n\" names another outlet");
 
@@ -29,14 +30,14 @@ void OutletDialogue(BasinRun& run) {
     for (int32_t n = 1; n <= run.nlines; ++n) {
       if (run.MAINDOWN(n) < 0) {
         run.MAINDOWN(n) = kReplacedOutlet;
-        plat::Say("maindown(n) reset", n, run.MAINDOWN(n));
+        mola::Say("maindown(n) reset", n, run.MAINDOWN(n));
       }
     }
     // Every row is scanned; the last row with the subid is the outlet. Without a match the
     // first outlet of the table, now carrying 9999, stays the outlet.
     bool matched = false;
     for (int32_t n = 1; n <= run.nlines; ++n) {
-      plat::Say(run.OUTLETID, run.SUBID(n));
+      mola::Say(run.OUTLETID, run.SUBID(n));
       if (run.SUBID(n) == run.OUTLETID) {
         run.OUTLET_N(1) = n;
         run.MAINDOWN(n) = kOutletMark;
@@ -44,26 +45,28 @@ void OutletDialogue(BasinRun& run) {
       }
     }
     if (!matched && run.OUTLET_N(1) != 0)
-      plat::Warn("data\\GeoData.txt: no row holds the subid " + std::to_string(run.OUTLETID) + " entered; the run goes "
-                 "on with the first outlet of the table, subbasin " + std::to_string(run.SUBID(run.OUTLET_N(1))) +
-                 " (row " + std::to_string(run.OUTLET_N(1)) + "), which now drains into 9999: a basin other than the "
+      mola::Warn("data\\GeoData.txt: no row holds the subid " + std::to_string(run.OUTLETID) +
+                 " entered; the run goes "
+                 "on with the first outlet of the table, subbasin " +
+                 std::to_string(run.SUBID(run.OUTLET_N(1))) + " (row " + std::to_string(run.OUTLET_N(1)) +
+                 "), which now drains into 9999: a basin other than the "
                  "one asked for");
     if (run.OUTLET_N(1) == 0)
-      throw plat::Error(plat::Fault::Input, "the subid " + std::to_string(run.OUTLETID) +
+      throw mola::Error(mola::Fault::Input, "the subid " + std::to_string(run.OUTLETID) +
                                                 " entered matches no row of data\\GeoData.txt, and the table has "
                                                 "no outlet (maindown -9999)");
   } else if (run.noutlets == 0) {
-    throw plat::Error(plat::Fault::Input,
+    throw mola::Error(mola::Fault::Input,
                       "data\\GeoData.txt has no outlet (no row with maindown -9999) to continue with; answer n "
                       "and enter the subid of the outlet");
   }
 }
 
 void MarkInBasin(BasinRun& run) {
-  if (run.noutlets < 1) throw plat::Error(plat::Fault::Input, "no outlet to mark the basin from");
+  if (run.noutlets < 1) throw mola::Error(mola::Fault::Input, "no outlet to mark the basin from");
   for (int32_t i = 1; i <= run.noutlets; ++i) {
     run.INBASIN(run.OUTLET_N(i)) = true;
-    plat::Say(i, run.OUTLET_N(i), run.INBASIN(run.OUTLET_N(i)));
+    mola::Say(i, run.OUTLET_N(i), run.INBASIN(run.OUTLET_N(i)));
   }
 
   // One downward sweep from the row of the last outlet: a row that is in the basin when the
@@ -95,8 +98,8 @@ void MarkInBasin(BasinRun& run) {
   for (int32_t n = 1; n <= run.nlines; ++n)
     if (run.INBASIN(n)) ++run.naa;
   run.ngrids = run.naa + 1;
-  plat::Say("# of QX sub-basains naa =", run.naa);
-  plat::Say("# of QX grids           =", run.ngrids);
+  mola::Say("# of QX sub-basains naa =", run.naa);
+  mola::Say("# of QX grids           =", run.ngrids);
 }
 
 }  // namespace bsn

@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/error.h"
-#include "platform/freeform.h"
+#include "base/error.h"
 #include "bsn_stages.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
@@ -20,12 +20,14 @@ constexpr std::string_view kTable = "data\\GeoData.txt";
 
 // "column 3 "area" (row 4)": where a value of a data row stands.
 std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
-  return "column " + std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) + ")";
+  return "column " + std::to_string(j) + " " + mola::Quoted(run.COLNAME(j).trimmed()) + " (row " + std::to_string(n) +
+         ")";
 }
 
 [[noreturn]] void StopOnCell(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
                              const char* what) {
-  plat::Error e(plat::Fault::Read, std::string(kTable), line, text.empty() ? std::string("an empty value ") + what : what);
+  mola::Error e(mola::Fault::Read, std::string(kTable), line,
+                text.empty() ? std::string("an empty value ") + what : what);
   e.At(ColumnOfRow(run, j, n));
   if (!text.empty()) e.Found(text);
   throw e;
@@ -88,7 +90,7 @@ struct BadCell {
 // a value missing further on is reported first; of the cells that do not convert, the first
 // of the named columns is reported, else the first class fraction. The outlets (maindown
 // -9999) are noted row by row.
-void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarget>& targets) {
+void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarget>& targets) {
   // Every value of a row is read anew: an empty value or a slash that ends a row early would
   // leave a column with the value of the row before.
   table.RefuseNullValues(true);
@@ -98,19 +100,19 @@ void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarg
     table.BeginRecord();
     for (int32_t j = 1; j <= run.ncol; ++j) {
       std::string_view value;
-      const plat::ReadStatus s = table.NextView(value);
-      if (s == plat::ReadStatus::End)
-        throw plat::Error(plat::Fault::Read, std::string(kTable), 0,
+      const mola::ReadStatus s = table.NextView(value);
+      if (s == mola::ReadStatus::End)
+        throw mola::Error(mola::Fault::Read, std::string(kTable), 0,
                           "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
                               std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
-                              std::to_string(j) + " " + plat::Quoted(run.COLNAME(j).trimmed()) + ")");
-      if (s != plat::ReadStatus::Ok) throw plat::Error(table.error()).At(ColumnOfRow(run, j, n));
+                              std::to_string(j) + " " + mola::Quoted(run.COLNAME(j).trimmed()) + ")");
+      if (s != mola::ReadStatus::Ok) throw mola::Error(table.error()).At(ColumnOfRow(run, j, n));
       const CellTarget& t = targets[static_cast<std::size_t>(j)];
       const char* what = nullptr;
       if (t.reals) {
-        if (!plat::ParseFloat(CellText(value), t.reals[row * t.stride])) what = "is not a number";
+        if (!mola::ParseFloat(CellText(value), t.reals[row * t.stride])) what = "is not a number";
       } else if (t.ints) {
-        if (!plat::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
+        if (!mola::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
       }
       if (what && !bad[t.land_class].what) bad[t.land_class] = {what, j, table.line_number(), std::string(CellText(value))};
     }
@@ -119,13 +121,13 @@ void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarg
 
     if (run.MAINDOWN(n) == kOutletMark) {
       if (run.noutlets == BasinRun::kMaxOutlets)
-        throw plat::Error(plat::Fault::Limit, std::string(kTable), table.line_number(),
+        throw mola::Error(mola::Fault::Limit, std::string(kTable), table.line_number(),
                           "subbasin " + std::to_string(run.SUBID(n)) + " (row " + std::to_string(n) +
                               ") is outlet number " + std::to_string(run.noutlets + 1) +
                               " (maindown -9999); the outlet list holds " + std::to_string(BasinRun::kMaxOutlets));
       ++run.noutlets;
       run.OUTLET_N(run.noutlets) = n;
-      plat::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
+      mola::Say("Outlet location ID =", run.SUBID(n), " line # =", n);
     }
   }
 }
@@ -133,20 +135,20 @@ void ReadRows(BasinRun& run, plat::FreeReader& table, const std::vector<CellTarg
 }  // namespace
 
 void OpenDebugLog(BasinRun& run) {
-  if (run.debug.TryCreate("debug\\make_MOLA_bsn.txt", plat::FileRole::Trace))
-    plat::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
+  if (run.debug.TryCreate("debug\\make_MOLA_bsn.txt", mola::FileRole::Trace))
+    mola::Stop({"Unable to open debug\\make_MOLA_bsn.txt"}, "make_MOLA_bsn aborted @ 49");
 }
 
 void ReadSubbasinTable(BasinRun& run) {
-  plat::FreeReader table;
-  if (table.TryOpen(kTable, plat::OpenMode::CreateIfAbsent))
-    plat::Stop({"problems opening basin\\GeoData.txt"}, "aborted @ 57");
-  plat::Say("Opened basin\\GeoDate.txt ");
+  mola::FreeReader table;
+  if (table.TryOpen(kTable, mola::OpenMode::CreateIfAbsent))
+    mola::Stop({"problems opening basin\\GeoData.txt"}, "aborted @ 57");
+  mola::Say("Opened basin\\GeoDate.txt ");
 
   std::string_view line;
   if (!table.ReadLine(line))
-    plat::Stop({"problems reading basin\\GeoData.txt  line 1",
-                "ios = " + std::to_string(plat::IoStatusNumber(plat::ReadStatus::End))},
+    mola::Stop({"problems reading basin\\GeoData.txt  line 1",
+                "ios = " + std::to_string(mola::IoStatusNumber(mola::ReadStatus::End))},
                "aborted @ 68");
 
   // Data lines: the first value of each following non-blank line, counting the read that
@@ -155,39 +157,39 @@ void ReadSubbasinTable(BasinRun& run) {
   for (;;) {
     ++count;
     table.BeginRecord();
-    if (table.Skip() != plat::ReadStatus::Ok) break;
+    if (table.Skip() != mola::ReadStatus::Ok) break;
   }
-  plat::Say("# data lines found = ", count);
+  mola::Say("# data lines found = ", count);
   run.nlines = count - 1;
 
   // The header is read whole, however long: every name in it is a column.
   table.Rewind();
   table.ReadLine(line);
   const std::string header(line);
-  plat::Say("Reading   basin\\GeoDate.txt ");
+  mola::Say("Reading   basin\\GeoDate.txt ");
 
-  run.ncol = CountWordsOfWholeLine(header);
-  plat::Say("Found ", run.ncol, " columns of data");
+  run.ncol = mola::CountWordsOfWholeLine(header);
+  mola::Say("Found ", run.ncol, " columns of data");
   // The names are taken apart like the values of a data line (a comma also separates).
   run.COLNAME.assign(run.ncol);
   {
-    plat::FreeReader names;
+    mola::FreeReader names;
     names.AttachText(header, std::string(kTable));
     names.BeginRecord();
     for (int32_t j = 1; j <= run.ncol; ++j)
-      if (names.Next(run.COLNAME(j).span()) != plat::ReadStatus::Ok)
-        throw plat::Error(plat::Fault::Read, std::string(kTable), 1,
-                          "the header holds " + std::to_string(run.ncol) + " words but only " +
-                              std::to_string(j - 1) + " column names");
+      if (names.Next(run.COLNAME(j).span()) != mola::ReadStatus::Ok)
+        throw mola::Error(mola::Fault::Read, std::string(kTable), 1,
+                          "the header holds " + std::to_string(run.ncol) + " words but only " + std::to_string(j - 1) +
+                              " column names");
   }
   std::string names_line;
-  for (int32_t j = 1; j <= run.ncol; ++j) plat::AppendFreeItem(names_line, run.COLNAME(j).view());
-  plat::SayText(names_line.empty() ? " " : names_line);
+  for (int32_t j = 1; j <= run.ncol; ++j) mola::AppendFreeItem(names_line, run.COLNAME(j).view());
+  mola::SayText(names_line.empty() ? " " : names_line);
 
-  if (run.columns == ColumnReading::ByName) plat::Say("Columns found by name, in any letter case (--columns by-name)");
+  if (run.columns == ColumnReading::ByName) mola::Say("Columns found by name, in any letter case (--columns by-name)");
   const ColumnMap columns = MapColumns(run);
-  plat::Say("# slc classes =", run.nslc);
-  plat::Say("**********************");
+  mola::Say("# slc classes =", run.nslc);
+  mola::Say("**********************");
   CheckColumns(run, columns);
 
   // Every per-row table, with its defaults (-999 for the optional columns, INBASIN false).

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "basin_run.h"
+#include "text/console.h"
 
 namespace bsn {
 
@@ -31,12 +31,12 @@ std::string_view Name(const BasinRun& run, int32_t j) { return run.COLNAME(j).tr
 
 // "column 7 "SLC_1"".
 std::string Column(const BasinRun& run, int32_t j) {
-  return "column " + std::to_string(j) + " " + plat::Quoted(Name(run, j));
+  return "column " + std::to_string(j) + " " + mola::Quoted(Name(run, j));
 }
 
 // Stops on the header, one line for each fault.
 [[noreturn]] void Refuse(const std::vector<std::string>& lines) {
-  plat::Error refused(plat::Fault::Input, std::string(kTable), 1, lines.front());
+  mola::Error refused(mola::Fault::Input, std::string(kTable), 1, lines.front());
   for (std::size_t i = 1; i < lines.size(); ++i) refused.Note(std::string(kTable) + " line 1: " + lines[i]);
   throw refused;
 }
@@ -55,7 +55,7 @@ ColumnMap MapExactly(BasinRun& run) {
       msg += "; " + std::string(kByName) + " reads " + Column(run, j) + " as land class 1";
       break;
     }
-    throw plat::Error(plat::Fault::Input, std::string(kTable), 1, msg);
+    throw mola::Error(mola::Fault::Input, std::string(kTable), 1, msg);
   }
   run.nslc = run.ncol - run.islc1 + 1;
   ColumnMap map;
@@ -79,7 +79,7 @@ ColumnMap MapByName(BasinRun& run) {
         found = j;
         continue;
       }
-      faults.push_back(Column(run, found) + " and " + Column(run, j) + " are both named " + plat::Quoted(c.column) +
+      faults.push_back(Column(run, found) + " and " + Column(run, j) + " are both named " + mola::Quoted(c.column) +
                        " (letter case aside); each name may stand once");
       break;
     }
@@ -148,30 +148,31 @@ void WarnOfMisreadColumns(const BasinRun& run) {
   }
   const std::string where = std::string(kTable) + " line 1: ";
   if (!not_named.empty())
-    plat::Warn(where + Count(not_named.size(), "column", "columns") +
+    mola::Warn(where + Count(not_named.size(), "column", "columns") +
                " from the first class column on, not named SLC_n, read as land-class fractions (" +
                AsClasses(run, not_named) + "); " + std::string(kByName) +
                " reads only the SLC_n columns as classes, and named columns wherever they stand");
   if (!renumbered.empty())
-    plat::Warn(where + Count(renumbered.size(), "class column", "class columns") +
+    mola::Warn(where + Count(renumbered.size(), "class column", "class columns") +
                " named SLC_n for another class than the one read: class k is the k-th class column, whatever its "
-               "name (" + AsClasses(run, renumbered) + "); " + std::string(kByName) + " reads SLC_n as class n");
+               "name (" +
+               AsClasses(run, renumbered) + "); " + std::string(kByName) + " reads SLC_n as class n");
 }
 
 // Under the exact reading: why a named column without a default was not found.
 std::string MissingExactly(const BasinRun& run, const SubbasinColumn& c) {
-  std::string msg = "no column " + plat::Quoted(c.column) + " before the first class column " +
-                    plat::Quoted(Name(run, run.islc1)) + " (column " + std::to_string(run.islc1) + ")";
+  std::string msg = "no column " + mola::Quoted(c.column) + " before the first class column " +
+                    mola::Quoted(Name(run, run.islc1)) + " (column " + std::to_string(run.islc1) + ")";
   for (int32_t j = 1; j <= run.ncol; ++j) {
     const std::string_view name = Name(run, j);
     if (name == c.column) {
-      msg += "; column " + std::to_string(j) + " " + plat::Quoted(name) +
+      msg += "; column " + std::to_string(j) + " " + mola::Quoted(name) +
              " stands after it and is read as a class fraction (" + std::string(kByName) +
              " finds named columns wherever they stand)";
       break;
     }
     if (SameIgnoringCase(name, c.column)) {
-      msg += "; column " + std::to_string(j) + " is named " + plat::Quoted(name) +
+      msg += "; column " + std::to_string(j) + " is named " + mola::Quoted(name) +
              ", in another letter case (column names are case-sensitive; " + std::string(kByName) +
              " finds them in any letter case)";
       break;
@@ -204,7 +205,7 @@ void CheckColumns(const BasinRun& run, const ColumnMap& map) {
     if (std::any_of(map.named.begin(), map.named.end(), [&](const ColumnMap::Named& n) { return n.fills == &c; }))
       continue;
     missing.push_back(run.columns == ColumnReading::ByName
-                          ? "no column " + plat::Quoted(c.column) + " (in any letter case)"
+                          ? "no column " + mola::Quoted(c.column) + " (in any letter case)"
                           : MissingExactly(run, c));
   }
   if (!missing.empty()) Refuse(missing);

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "map_grid_lines.h"
-#include "platform/console.h"
-#include "platform/edit.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
-#include "platform/files.h"
+#include "base/error.h"
 #include "bsn_stages.h"
+#include "map_grid_lines.h"
+#include "system/files.h"
+#include "text/console.h"
+#include "text/edit.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
@@ -72,16 +72,16 @@ constexpr int32_t kSingleCount = static_cast<int32_t>(std::size(kSingleAttribute
 constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kClassGroups));
 
 void WriteOutputAttributeList(const BasinRun& run) {
-  plat::OutFile out;
-  if (out.TryCreate("basin\\qxo_spec.new", plat::FileRole::Result)) {
-    plat::Say("unable to open a new qxo_spec.new file");
-    plat::Say("program not aborted but file not written");
-    plat::Say();
+  mola::OutFile out;
+  if (out.TryCreate("basin\\qxo_spec.new", mola::FileRole::Result)) {
+    mola::Say("unable to open a new qxo_spec.new file");
+    mola::Say("program not aborted but file not written");
+    mola::Say();
     return;
   }
   std::string& b = out.buffer();
   out.Line("  7.0 Version Number");
-  plat::EditI(b, kGroupCount * run.classcount + kSingleCount, 5);
+  mola::EditI(b, kGroupCount * run.classcount + kSingleCount, 5);
   b.append(" AttributeCount");
   out.EndLine();
   out.Line("   24 ReportingTimeStep Hours");
@@ -91,7 +91,7 @@ void WriteOutputAttributeList(const BasinRun& run) {
   int32_t number = 0;
   for (const SingleAttribute& a : kSingleAttributes) {
     b.push_back(a.flag);
-    plat::EditI(b, ++number, 4);
+    mola::EditI(b, ++number, 4);
     b.append(a.label);
     out.EndLine();
   }
@@ -99,29 +99,29 @@ void WriteOutputAttributeList(const BasinRun& run) {
     for (int32_t c = 1; c <= run.classcount; ++c) {
       const bool own_label = c == run.classcount && !g.last_class_label.empty();
       b.push_back('0');
-      plat::EditI(b, ++number, 4);
+      mola::EditI(b, ++number, 4);
       b.append(own_label ? g.last_class_label : g.label);
-      plat::EditI(b, c, 2);
+      mola::EditI(b, c, 2);
       out.EndLine();
     }
   }
   out.Close();
-  plat::Say("qxo_spec.new  written");
+  mola::Say("qxo_spec.new  written");
 }
 
 void WritePointData(BasinRun& run) {
-  plat::OutFile out;
-  if (std::optional<plat::Error> e = out.TryCreate("basin\\new.pdl", plat::FileRole::Result))
-    plat::Stop({"problems opening file new.pdl   ios= " + std::to_string(e->code), e->message()},
+  mola::OutFile out;
+  if (std::optional<mola::Error> e = out.TryCreate("basin\\new.pdl", mola::FileRole::Result))
+    mola::Stop({"problems opening file new.pdl   ios= " + std::to_string(e->code), e->message()},
                "program aborted in inpgrd @ 44");
   run.ZONE = "00";
   const float xc = run.XORIGIN + (static_cast<float>(run.XCOUNT) * 0.5f) * run.XDELTA;
   const float yc = run.YORIGIN + (static_cast<float>(run.YCOUNT) * 0.5f) * run.YDELTA;
-  const std::string station = plat::FreeLine(xc, yc, "  centerville");
+  const std::string station = mola::FreeLine(xc, yc, "  centerville");
   auto fixed_station = [&](std::string_view rest) {
     std::string& b = out.buffer();
-    plat::EditF(b, xc, 10, 0);
-    plat::EditF(b, yc, 10, 0);
+    mola::EditF(b, xc, 10, 0);
+    mola::EditF(b, yc, 10, 0);
     b.append("  centerville");
     b.append(rest);
     out.EndLine();
@@ -158,7 +158,7 @@ void WritePointData(BasinRun& run) {
   out.Line(":NoDamageSites        1");
   out.Line("#");
   out.Close();
-  plat::Say("new.pdl  written");
+  mola::Say("new.pdl  written");
 }
 
 }  // namespace
@@ -171,9 +171,9 @@ void WriteTemplates(BasinRun& run) {
 void FinishRun(BasinRun& run) {
   // Everything is written before the run says so.
   run.debug.Close();
-  plat::Say();
-  plat::Say("Please rename for target watershed");
-  plat::Say("Normal ending");
+  mola::Say();
+  mola::Say("Please rename for target watershed");
+  mola::Say("Normal ending");
 }
 
 }  // namespace bsn

@@ -9,10 +9,10 @@
 #include "EF_WatershedTable.h"
 #include "bsn_stages.h"
 #include "map_grid_lines.h"
-#include "platform/console.h"
-#include "platform/edit.h"
-#include "platform/files.h"
-#include "platform/freeform.h"
+#include "system/files.h"
+#include "text/console.h"
+#include "text/edit.h"
+#include "text/freeform.h"
 
 namespace bsn {
 
@@ -21,38 +21,52 @@ namespace {
 constexpr std::string_view kTableFile = "basin\\new_GeoData.txt";
 
 // The run's table that fills each column of a grid row; none for the grid number and the gap.
-constexpr RowTable TableOf(WatershedField field) {
+constexpr RowTable TableOf(mola::WatershedField field) {
   switch (field) {
-    case WatershedField::Next: return &BasinRun::NEXT;
-    case WatershedField::Row: return &BasinRun::YYY;
-    case WatershedField::Col: return &BasinRun::XXX;
-    case WatershedField::Da: return &BasinRun::DRAREA;
-    case WatershedField::Bankfull: return &BasinRun::BANKFULL;
-    case WatershedField::ChaSlope: return &BasinRun::CHA_SLOPE;
-    case WatershedField::Elv: return &BasinRun::ELV;
-    case WatershedField::ChLength: return &BasinRun::RIVLEN;
-    case WatershedField::Iak: return &BasinRun::IAK;
-    case WatershedField::IntSlope: return &BasinRun::SLOPE;
-    case WatershedField::Chnl: return &BasinRun::ICHNL;
-    case WatershedField::Reach: return &BasinRun::IREACH;
-    case WatershedField::GridArea: return &BasinRun::AREA;
-    case WatershedField::N:
-    case WatershedField::Gap: break;
+    case mola::WatershedField::Next:
+      return &BasinRun::NEXT;
+    case mola::WatershedField::Row:
+      return &BasinRun::YYY;
+    case mola::WatershedField::Col:
+      return &BasinRun::XXX;
+    case mola::WatershedField::Da:
+      return &BasinRun::DRAREA;
+    case mola::WatershedField::Bankfull:
+      return &BasinRun::BANKFULL;
+    case mola::WatershedField::ChaSlope:
+      return &BasinRun::CHA_SLOPE;
+    case mola::WatershedField::Elv:
+      return &BasinRun::ELV;
+    case mola::WatershedField::ChLength:
+      return &BasinRun::RIVLEN;
+    case mola::WatershedField::Iak:
+      return &BasinRun::IAK;
+    case mola::WatershedField::IntSlope:
+      return &BasinRun::SLOPE;
+    case mola::WatershedField::Chnl:
+      return &BasinRun::ICHNL;
+    case mola::WatershedField::Reach:
+      return &BasinRun::IREACH;
+    case mola::WatershedField::GridArea:
+      return &BasinRun::AREA;
+    case mola::WatershedField::N:
+    case mola::WatershedField::Gap:
+      break;
   }
   return {};
 }
 
 // The tables are whole numbers where the layout says so.
 static_assert([] {
-  for (const WatershedColumn& column : kWatershedColumns)
-    if (column.field != WatershedField::N && column.field != WatershedField::Gap &&
+  for (const mola::WatershedColumn& column : mola::kWatershedColumns)
+    if (column.field != mola::WatershedField::N && column.field != mola::WatershedField::Gap &&
         std::holds_alternative<Array1<int32_t> BasinRun::*>(TableOf(column.field)) != column.integer)
       return false;
   return true;
 }());
 
 // Header lines 1 to 30: keywords, the grid geometry, counts, and the column heading.
-void WriteHeader(plat::OutFile& out, const BasinRun& run) {
+void WriteHeader(mola::OutFile& out, const BasinRun& run) {
   std::string& b = out.buffer();
   out.Line("#");
   // The writer's name padded with blanks to 40 characters.
@@ -65,21 +79,21 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   const std::time_t now = std::time(nullptr);
   const std::tm t = *std::localtime(&now);
   b.append(":Created     :      ");
-  plat::EditI(b, t.tm_year + 1900, 4);
+  mola::EditI(b, t.tm_year + 1900, 4);
   b.push_back('-');
-  plat::EditI(b, t.tm_mon + 1, 2, 2);
+  mola::EditI(b, t.tm_mon + 1, 2, 2);
   b.push_back('-');
-  plat::EditI(b, t.tm_mday, 2, 2);
+  mola::EditI(b, t.tm_mday, 2, 2);
   b.append("  ");
-  plat::EditI(b, t.tm_hour, 2, 2);
+  mola::EditI(b, t.tm_hour, 2, 2);
   b.push_back(':');
-  plat::EditI(b, t.tm_min, 2, 2);
+  mola::EditI(b, t.tm_min, 2, 2);
   b.push_back(':');
-  plat::EditI(b, t.tm_sec, 2, 2);
+  mola::EditI(b, t.tm_sec, 2, 2);
   out.EndLine();
 
   b.append(":InputFileName      ");
-  plat::EditA(b, "data\\GeoData.txt", 30);
+  mola::EditA(b, "data\\GeoData.txt", 30);
   out.EndLine();
   out.Line("#");
   WriteTextFieldLine(out, ":Projection          ", run.PROJECTION);
@@ -90,12 +104,12 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
 
   auto real_line = [&](std::string_view keyword, float value) {
     b.append(keyword);
-    plat::EditF(b, value, 12, 3);
+    mola::EditF(b, value, 12, 3);
     out.EndLine();
   };
   auto int_line = [&](std::string_view keyword, int32_t value) {
     b.append(keyword);
-    plat::EditI(b, value, 12);
+    mola::EditI(b, value, 12);
     out.EndLine();
   };
   real_line(":NominalGridSize_AL ", run.AL);
@@ -110,9 +124,9 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   int_line(":DebugGridNo        ", run.NPRINT);
   out.Line("#                   ");
   out.Line(":endHeader          ");
-  out.Line(plat::FreeLine("# The ranks of each grid: highest = 1"));
+  out.Line(mola::FreeLine("# The ranks of each grid: highest = 1"));
 
-  for (const WatershedColumn& column : kWatershedColumns) b.append(column.heading);
+  for (const mola::WatershedColumn& column : mola::kWatershedColumns) b.append(column.heading);
   for (int32_t c = 1; c <= run.classcount; ++c) {
     b.push_back(' ');
     b.append(run.CLASSNAME(c).view().substr(0, 7));
@@ -120,50 +134,53 @@ void WriteHeader(plat::OutFile& out, const BasinRun& run) {
   out.EndLine();
 }
 
-int32_t OutletCell(const BasinRun& run, WatershedOutlet value) {
+int32_t OutletCell(const BasinRun& run, mola::WatershedOutlet value) {
   switch (value) {
-    case WatershedOutlet::GridCount: return run.ngrids;
-    case WatershedOutlet::YCount: return run.YCOUNT;
-    case WatershedOutlet::XCount: return run.XCOUNT;
+    case mola::WatershedOutlet::GridCount:
+      return run.ngrids;
+    case mola::WatershedOutlet::YCount:
+      return run.YCOUNT;
+    case mola::WatershedOutlet::XCount:
+      return run.XCOUNT;
     default: return 0;
   }
 }
 
 // One row of the table: the columns of the layout, then the class fractions of row n.
-void WriteRow(plat::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
+void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
   std::string& b = out.buffer();
-  for (const WatershedColumn& column : kWatershedColumns) {
-    if (column.field == WatershedField::Gap) {
+  for (const mola::WatershedColumn& column : mola::kWatershedColumns) {
+    if (column.field == mola::WatershedField::Gap) {
       b.append(static_cast<std::size_t>(column.w), ' ');
       continue;
     }
-    if (!outlet && column.field != WatershedField::N) {
+    if (!outlet && column.field != mola::WatershedField::N) {
       EditCell(b, Cell(run, TableOf(column.field), n), column.w, column.d);
       continue;
     }
     // The grid number, or what the outlet row holds.
     const int32_t value = outlet ? OutletCell(run, column.outlet) : n;
     if (column.integer)
-      plat::EditI(b, value, column.w);
+      mola::EditI(b, value, column.w);
     else
-      plat::EditF(b, static_cast<float>(value), column.w, column.d);
+      mola::EditF(b, static_cast<float>(value), column.w, column.d);
   }
   for (int32_t c = 1; c <= run.classcount; ++c)
-    plat::EditF(b, run.CLASS_COMB(n, c), kWatershedClassWidth, kWatershedClassDecimals);
+    mola::EditF(b, run.CLASS_COMB(n, c), mola::kWatershedClassWidth, mola::kWatershedClassDecimals);
   out.EndLine();
 }
 
 }  // namespace
 
 void WriteWatershedTable(BasinRun& run) {
-  plat::OutFile out;
-  out.Create(kTableFile, plat::FileRole::Result);
-  plat::Say("Writing  basin\\new_GeoData.txt");
-  plat::Say("Writing  basin\\junk_GeoData.txt");
+  mola::OutFile out;
+  out.Create(kTableFile, mola::FileRole::Result);
+  mola::Say("Writing  basin\\new_GeoData.txt");
+  mola::Say("Writing  basin\\junk_GeoData.txt");
 
   // The fields n and next are 5 columns wide: grid numbers from 100,000 on are asterisks.
   if (run.ngrids > 99999)
-    plat::Warn(std::string(kTableFile) + ": " + std::to_string(run.ngrids) +
+    mola::Warn(std::string(kTableFile) + ": " + std::to_string(run.ngrids) +
                " grids; the numbers of grids from 100000 on do not fit the 5-column fields n and next and are "
                "written as *****");
   WriteHeader(out, run);

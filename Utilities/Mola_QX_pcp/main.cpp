@@ -6,8 +6,8 @@
 
 #include "pcp_help.h"
 #include "pcp_stages.h"
-#include "platform/command_line.h"
-#include "platform/run.h"
+#include "run.h"
+#include "system/command_line.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ working folder that does not exist (nothing is written then).)";
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::CommandLine command_line(
+  mola::CommandLine command_line(
       "MOLA_QX_P", std::string(pcp::kSummary),
       "\n" + pcp::FolderText("(FOLDER, or the current folder)", "make_MOLA_bsn") + kDetailsAfterFolder);
   bool no_trace = false;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   bool strict = false;
   command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
-  return plat::RunMain(
+  return mola::RunMain(
       [&] {
         pcp::PcpRun run;
         run.trace = !no_trace;

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/native_file.h"
+#include "base/error.h"
 #include "pcp_stages.h"
+#include "system/files.h"
+#include "system/native_file.h"
+#include "text/console.h"
 
 namespace pcp {
 
@@ -20,26 +20,26 @@ constexpr std::string_view kTraceFile = "fort.555";
 // The column half of column i's trace lines, " i a gName(i)", in `part`.
 const std::string& ColumnPart(const PcpRun& run, int32_t i, std::string& part) {
   part.clear();
-  plat::AppendFreeItem(part, i);
-  plat::AppendFreeItem(part, "a");
-  plat::AppendFreeItem(part, run.gName(i).view());
+  mola::AppendFreeItem(part, i);
+  mola::AppendFreeItem(part, "a");
+  mola::AppendFreeItem(part, run.gName(i).view());
   return part;
 }
 
 }  // namespace
 
 void MatchGauges(PcpRun& run) {
-  plat::OutFile station;
-  station.Create("pcp_station_location.xyz", plat::FileRole::Result);
-  plat::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
+  mola::OutFile station;
+  station.Create("pcp_station_location.xyz", mola::FileRole::Result);
+  mola::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
   if (run.matched_pairs > INT32_MAX)
-    throw plat::Error(plat::Fault::Limit,
+    throw mola::Error(mola::Fault::Limit,
                       "data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered");
 
   // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
   // The trace is begun by its first line: a table without columns leaves fort.555 alone.
   const bool tracing = run.trace && run.ng > 0;
-  plat::OutFile trace;
+  mola::OutFile trace;
   std::vector<std::string> subbasin_part;
   std::string column_part;
   if (tracing) {
@@ -47,23 +47,23 @@ void MatchGauges(PcpRun& run) {
     uint64_t subbasin_bytes = 0;
     for (int32_t k = 1; k <= run.nsb; ++k) {
       std::string& part = subbasin_part[static_cast<std::size_t>(k - 1)];
-      plat::AppendFreeItem(part, k);
-      plat::AppendFreeItem(part, run.sbName(k).view());
+      mola::AppendFreeItem(part, k);
+      mola::AppendFreeItem(part, run.sbName(k).view());
       subbasin_bytes += part.size();
     }
     // ng x nsb lines: every subbasin part ng times, every column part nsb times.
     uint64_t column_bytes = 0;
     for (int32_t i = 1; i <= run.ng; ++i) column_bytes += ColumnPart(run, i, column_part).size();
     const auto ng = static_cast<uint64_t>(run.ng), nsb = static_cast<uint64_t>(run.nsb);
-    plat::WarnOfLargeTrace(kTraceFile, ng * nsb,
-                           ng * subbasin_bytes + nsb * column_bytes + ng * nsb * plat::kLineEnd.size(),
+    mola::WarnOfLargeTrace(kTraceFile, ng * nsb,
+                           ng * subbasin_bytes + nsb * column_bytes + ng * nsb * mola::kLineEnd.size(),
                            run.trace_warning_lines, "--no-trace");
-    trace.Create(kTraceFile, plat::FileRole::Trace);
+    trace.Create(kTraceFile, mola::FileRole::Trace);
   }
 
   int32_t l = 1;  // the next gauge; gauges come in column order
   for (int32_t i = 1; i <= run.ng; ++i) {
-    if (i % 1000 == 0) plat::Say("Processing ", i, "/", run.ng);
+    if (i % 1000 == 0) mola::Say("Processing ", i, "/", run.ng);
     if (tracing) {
       ColumnPart(run, i, column_part);
       for (int32_t k = 1; k <= run.nsb; ++k) {
@@ -76,7 +76,7 @@ void MatchGauges(PcpRun& run) {
     // The gauges of column i, one per subbasin of its name, in subbasin order.
     for (; l <= run.ngauges && run.gMatch(l) == i; ++l) {
       const int32_t k = run.gSubbasin(l);
-      station.Line(plat::FreeLine(run.long_(k), run.lati(k), l, run.sbName(k).view(), i));
+      station.Line(mola::FreeLine(run.long_(k), run.lati(k), l, run.sbName(k).view(), i));
     }
   }
   station.Close();

@@ -34,8 +34,8 @@ std::string DayRow(const PcpRun& run, int32_t row) {
 }
 
 void StopOnDate(const PcpRun& run, int32_t row, std::string_view what) {
-  throw plat::Error(plat::Fault::Read, PobsName(run), run.row_line(row),
-                    "the date " + plat::Quoted(run.date(row).trimmed()) + " " + std::string(what))
+  throw mola::Error(mola::Fault::Read, PobsName(run), run.row_line(row),
+                    "the date " + mola::Quoted(run.date(row).trimmed()) + " " + std::string(what))
       .At(DayRow(run, row));
 }
 

@@ -11,18 +11,18 @@
 #include <string_view>
 #include <vector>
 
-#include "EF_ParseUtilities.h"
-#include "platform/files.h"
-#include "platform/folder_lock.h"
-#include "platform/freeform.h"
-#include "platform/error.h"
-#include "platform/onebased.h"
-#include "platform/tables.h"
+#include "base/EF_ParseUtilities.h"
+#include "base/error.h"
+#include "base/onebased.h"
+#include "system/files.h"
+#include "system/folder_lock.h"
+#include "tables.h"
+#include "text/freeform.h"
 
 namespace pcp {
 
-using plat::Array1;
-using plat::Array2;
+using mola::Array1;
+using mola::Array2;
 
 inline constexpr int32_t kFileSlots = 99;
 inline constexpr int32_t kPobsSlot = 99;      // fln slot of data\Pobs.txt
@@ -59,24 +59,24 @@ struct PcpRun {
   // The run's hold on its working folder: taken first by Convert, given up at its end, or,
   // when the run stops, as the run goes (declared first: every file of the run is closed
   // before it).
-  plat::FolderLock folder;
+  mola::FolderLock folder;
 
-  plat::TableMemory memory;  // every table is sized through it
+  mola::TableMemory memory;  // every table is sized through it
   bool trace = true;         // write the trace fort.555 (--no-trace: not)
   bool strict = false;       // every warning is a stop (--strict)
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
-  Array1<FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
+  Array1<mola::FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
   std::string line;            // the Pobs header line as first read, whole
-  plat::FreeReader pobs;       // data\Pobs.txt, open from the header to the last day row
+  mola::FreeReader pobs;       // data\Pobs.txt, open from the header to the last day row
 
   // Pobs table.
-  FixedText<128> keyword;
+  mola::FixedText<128> keyword;
   int32_t lineLen = 0;
   int32_t ng = 0;      // precipitation columns
   int32_t nlines = 0;  // day rows
-  Array1<FixedText<12>> gName;  // (column)
-  Array1<FixedText<12>> date;   // (row)
+  Array1<mola::FixedText<12>> gName;  // (column)
+  Array1<mola::FixedText<12>> date;   // (row)
   Array1<int32_t> row_year;      // (row) year of date(row), or kNoYear
   Array1<int32_t> row_line;      // (row) line of data\Pobs.txt that holds the row's date
   int32_t yyyy = 0, yyyyLast = 0, mm = 0, dd = 0;
@@ -92,7 +92,7 @@ struct PcpRun {
   // ReportSubbasinList, where the run reports the list.
   bool nsb_counted = false;  // the lines were counted (the count is reported)
   int32_t nsb = 0;
-  Array1<FixedText<12>> sbName;
+  Array1<mola::FixedText<12>> sbName;
   Array1<float> long_, lati;
   HeldStop list_stop;  // the run's one held stop: thrown by ReportSubbasinList
 
@@ -105,7 +105,7 @@ struct PcpRun {
   Array1<int32_t> gSubbasin;    // (gauge) subbasin
   Array1<int32_t> gKept;        // (gauge) kept column of pcp that holds its values
   Array1<float> longP, latiP;   // (column) location of the subbasin the column matched last
-  Array1<FixedText<12>> gauge_name;  // (column)
+  Array1<mola::FixedText<12>> gauge_name;  // (column)
 };
 
 // The year in characters 1 to 4 of a date field, or kNoYear when they are not four digits.
@@ -115,8 +115,8 @@ int32_t DateTwoDigits(std::string_view date, std::size_t at);
 
 // What a run stops with when its tables do not fit in memory: the Pobs tables and file names,
 // and the subbasin list and gauge tables.
-inline const plat::StopRequest kPobsTablesFailed{{"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51"};
-inline const plat::StopRequest kSubbasinTablesFailed{{"Allocation failed for sbName"},
+inline const mola::StopRequest kPobsTablesFailed{{"Allocation failed for fln"}, "Program aborted in Mola-QX_Q @ 51"};
+inline const mola::StopRequest kSubbasinTablesFailed{{"Allocation failed for sbName"},
                                                      "Program aborted in Mola-QX_Q @ 106"};
 
 // The file name of data\Pobs.txt, as the run names it.

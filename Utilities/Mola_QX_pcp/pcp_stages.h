@@ -3,10 +3,10 @@
 // stage takes and leaves for the stages after it.
 #pragma once
 
+#include "base/error.h"
 #include "pcp_run.h"
-#include "platform/console.h"
-#include "platform/error.h"
-#include "platform/run.h"
+#include "run.h"
+#include "text/console.h"
 
 namespace pcp {
 
@@ -57,7 +57,7 @@ void WarnOnMissingMarks(PcpRun& run);
 void WriteYearFiles(PcpRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
-inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
+inline constexpr mola::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 
 // The whole run: the stages above in order. The subbasin list is read and matched to the
 // column names before the day rows, so that only the matched columns are kept; its console
@@ -65,8 +65,8 @@ inline constexpr plat::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // ReportSubbasinList reports the list.
 // In a strict run (run.strict) every warning is a stop.
 inline void Convert(PcpRun& run) {
-  plat::TakeWorkingFolder(run.folder, "MOLA_QX_P");  // first: one run per working folder; its warning is no stop
-  const plat::StrictWarnings strict(run.strict);
+  mola::TakeWorkingFolder(run.folder, "MOLA_QX_P");  // first: one run per working folder; its warning is no stop
+  const mola::StrictWarnings strict(run.strict);
   ReadPobsHeader(run);
   ReadPobsNames(run);
   ReadSubbasinList(run);

@@ -3,21 +3,23 @@
 // stored, the others are passed over.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "pcp_stages.h"
+#include "text/console.h"
 
 namespace pcp {
 
 namespace {
 
-[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) { throw plat::Error(run.pobs.error()).At(DayRow(run, row)); }
+[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) {
+  throw mola::Error(run.pobs.error()).At(DayRow(run, row));
+}
 
 void AllocateRowTables(PcpRun& run) {
   const auto rows = static_cast<std::size_t>(run.nlines);
   const auto cols = static_cast<std::size_t>(run.nkept);
   run.memory.Allocate(
-      rows * (sizeof(FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)),
+      rows * (sizeof(mola::FixedText<12>) + 2 * sizeof(int32_t) + cols * sizeof(float)),
       [&] {
         run.date.assign(run.nlines);
         run.row_year.assign(run.nlines, kNoYear);
@@ -31,19 +33,20 @@ void AllocateRowTables(PcpRun& run) {
 
 void ReadPobsNames(PcpRun& run) {
   run.memory.Allocate(
-      static_cast<std::size_t>(run.ng) * sizeof(FixedText<12>), [&] { run.gName.assign(run.ng); }, kPobsTablesFailed);
-  plat::FreeReader& in = run.pobs;
+      static_cast<std::size_t>(run.ng) * sizeof(mola::FixedText<12>), [&] { run.gName.assign(run.ng); },
+      kPobsTablesFailed);
+  mola::FreeReader& in = run.pobs;
   in.Rewind();
   in.BeginRecord();
-  if (in.Next(run.keyword.span()) != plat::ReadStatus::Ok) in.StopOnError();
+  if (in.Next(run.keyword.span()) != mola::ReadStatus::Ok) in.StopOnError();
   for (int32_t i = 1; i <= run.ng; ++i) {
-    if (in.Next(run.gName(i).span()) != plat::ReadStatus::Ok) in.StopOnError();
+    if (in.Next(run.gName(i).span()) != mola::ReadStatus::Ok) in.StopOnError();
   }
 }
 
 void ReadPobsTable(PcpRun& run) {
   AllocateRowTables(run);
-  plat::FreeReader& in = run.pobs;
+  mola::FreeReader& in = run.pobs;
 
   // Every cell of a day row is read anew: an empty value or a slash that ends a row early
   // would leave cells of the row unread.
@@ -53,26 +56,26 @@ void ReadPobsTable(PcpRun& run) {
   const int32_t nkept = run.nkept;
   const int32_t* const kept = run.kept.vec().data();
   for (int32_t j = 1; j <= run.nlines; ++j) {
-    if (j % 1000 == 0) plat::Say("Reading ", j, "/", run.nlines);
+    if (j % 1000 == 0) mola::Say("Reading ", j, "/", run.nlines);
     in.BeginRecord();
-    if (in.Next(run.date(j).span()) != plat::ReadStatus::Ok) StopOnRow(run, j);
+    if (in.Next(run.date(j).span()) != mola::ReadStatus::Ok) StopOnRow(run, j);
     run.row_line(j) = static_cast<int32_t>(in.line_number());
     run.row_year(j) = DateYear(run.date(j).view());
     // Pobs columns 1 to `done` are read; the cells between two kept columns are passed over.
     int32_t done = 0;
     float* const values = nkept > 0 ? run.pcp.row(j) : nullptr;
     for (int32_t m = 0; m < nkept; ++m) {
-      if (in.SkipNumbers(kept[m] - 1 - done) != plat::ReadStatus::Ok) StopOnRow(run, j);
-      if (in.Next(values[m]) != plat::ReadStatus::Ok) StopOnRow(run, j);
+      if (in.SkipNumbers(kept[m] - 1 - done) != mola::ReadStatus::Ok) StopOnRow(run, j);
+      if (in.Next(values[m]) != mola::ReadStatus::Ok) StopOnRow(run, j);
       done = kept[m];
     }
-    if (in.SkipNumbers(ng - done) != plat::ReadStatus::Ok) StopOnRow(run, j);
+    if (in.SkipNumbers(ng - done) != mola::ReadStatus::Ok) StopOnRow(run, j);
   }
   in.Close();
 }
 
 void ReadYearRange(PcpRun& run) {
-  plat::Say("Start date: ", run.date(1).view());
+  mola::Say("Start date: ", run.date(1).view());
   run.yyyy = run.row_year(1);
   run.yyyyLast = run.row_year(run.nlines);
   run.mm = DateTwoDigits(run.date(1).view(), 5);
@@ -81,8 +84,8 @@ void ReadYearRange(PcpRun& run) {
   if (run.yyyy == kNoYear) StopOnDate(run, 1, "does not begin with a four-digit year");
   if (run.yyyyLast == kNoYear) StopOnDate(run, run.nlines, "does not begin with a four-digit year");
   if (run.mm < 0 || run.dd < 0) StopOnDate(run, 1, "has no two-digit month and day in characters 6-7 and 9-10");
-  plat::Say("         yyyy,     mm,     dd,     yyyyLast");
-  plat::Say(run.yyyy, run.mm, run.dd, run.yyyyLast);
+  mola::Say("         yyyy,     mm,     dd,     yyyyLast");
+  mola::Say(run.yyyy, run.mm, run.dd, run.yyyyLast);
 }
 
 }  // namespace pcp

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "EF_SubbasinList.h"
-#include "platform/console.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "pcp_stages.h"
+#include "text/console.h"
 
 namespace pcp {
 
@@ -16,16 +16,16 @@ namespace {
 constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
 
 // The items of a line that are read, by their place in it.
-constexpr std::size_t kNameItem = SubbasinItemOf(SubbasinField::Subid);
-constexpr std::size_t kLongItem = SubbasinItemOf(SubbasinField::Long);
-constexpr std::size_t kLatItem = SubbasinItemOf(SubbasinField::Lat);
+constexpr std::size_t kNameItem = mola::SubbasinItemOf(mola::SubbasinField::Subid);
+constexpr std::size_t kLongItem = mola::SubbasinItemOf(mola::SubbasinField::Long);
+constexpr std::size_t kLatItem = mola::SubbasinItemOf(mola::SubbasinField::Lat);
 static_assert(kNameItem < kLongItem && kLongItem < kLatItem, "the line is read in one pass, name to latitude");
 
 void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
   const auto ng = static_cast<std::size_t>(run.ng);
   run.memory.Allocate(
-      nsb * (sizeof(FixedText<12>) + 2 * sizeof(float)) + ng * (2 * sizeof(float) + sizeof(FixedText<12>)),
+      nsb * (sizeof(mola::FixedText<12>) + 2 * sizeof(float)) + ng * (2 * sizeof(float) + sizeof(mola::FixedText<12>)),
       [&] {
         run.sbName.assign(run.nsb);
         run.long_.assign(run.nsb, 0.0f);
@@ -38,17 +38,17 @@ void AllocateSubbasinTables(PcpRun& run) {
 }
 
 void ReadList(PcpRun& run) {
-  plat::FreeReader in;
-  in.Open(kSubbasinFile, plat::OpenMode::MustExist);
+  mola::FreeReader in;
+  in.Open(kSubbasinFile, mola::OpenMode::MustExist);
   int64_t lines = 0;
   std::string_view line;
   while (in.ReadLine(line)) ++lines;
   if (lines > INT32_MAX)
-    throw plat::Error(plat::Fault::Limit, kSubbasinFile, 0, "the file has more lines than this program can count");
+    throw mola::Error(mola::Fault::Limit, kSubbasinFile, 0, "the file has more lines than this program can count");
   run.nsb = static_cast<int32_t>(lines);
   run.nsb_counted = true;
   if (run.nsb == 0)
-    throw plat::Error(plat::Fault::Input, kSubbasinFile, 0,
+    throw mola::Error(mola::Fault::Input, kSubbasinFile, 0,
                       "the file is empty: it lists no subbasin for the columns of data\\Pobs.txt");
 
   AllocateSubbasinTables(run);
@@ -59,13 +59,13 @@ void ReadList(PcpRun& run) {
     std::size_t next = 0;
     auto read = [&](std::size_t item, auto&& value) {
       for (; next < item; ++next)
-        if (in.Skip() != plat::ReadStatus::Ok) return false;
+        if (in.Skip() != mola::ReadStatus::Ok) return false;
       ++next;
-      return in.Next(value) == plat::ReadStatus::Ok;
+      return in.Next(value) == mola::ReadStatus::Ok;
     };
     in.BeginRecord();
     if (!read(kNameItem, run.sbName(k).span()) || !read(kLongItem, run.long_(k)) || !read(kLatItem, run.lati(k)))
-      throw plat::Error(in.error()).At("subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb));
+      throw mola::Error(in.error()).At("subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb));
   }
   in.Close();
 }
@@ -79,9 +79,9 @@ void ReadSubbasinList(PcpRun& run) {
 }
 
 void ReportSubbasinList(PcpRun& run) {
-  if (run.nsb_counted) plat::Say("# subwatersheds =", run.nsb);
+  if (run.nsb_counted) mola::Say("# subwatersheds =", run.nsb);
   run.list_stop.Throw();
-  plat::Say("Last line - subwatersheds: ", run.nsb, run.sbName(run.nsb).view());
+  mola::Say("Last line - subwatersheds: ", run.nsb, run.sbName(run.nsb).view());
 }
 
 }  // namespace pcp

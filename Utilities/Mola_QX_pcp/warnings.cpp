@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/error.h"
+#include "base/error.h"
 #include "pcp_stages.h"
+#include "text/console.h"
 
 namespace pcp {
 
@@ -23,9 +23,9 @@ int32_t CalendarDay(std::string_view date) {
   const int32_t m = DateTwoDigits(date, 5);
   const int32_t d = DateTwoDigits(date, 8);
   if (y == kNoYear || m < 1 || m > 12 || d < 1) return -1;
-  const int32_t jd = JDate(y, m, d);
+  const int32_t jd = mola::JDate(y, m, d);
   int32_t y2, m2, d2;
-  GDate(jd, y2, m2, d2);
+  mola::GDate(jd, y2, m2, d2);
   return y2 == y && m2 == m && d2 == d ? jd : -1;
 }
 
@@ -50,8 +50,8 @@ void WarnOnDates(PcpRun& run) {
       if (run.row_year(j) != kNoYear && not_calendar++ == 0) first_not_calendar = j;
     } else if (previous >= 0 && jd != previous + 1 && not_next++ == 0) {
       first_not_next = j;
-      const std::string before = plat::Quoted(run.date(j - 1).trimmed());
-      not_next_what = "the date " + plat::Quoted(date) + " does not follow " + before + " by one day (" +
+      const std::string before = mola::Quoted(run.date(j - 1).trimmed());
+      not_next_what = "the date " + mola::Quoted(date) + " does not follow " + before + " by one day (" +
                       (jd == previous  ? std::string("the same date again")
                        : jd < previous ? std::string("an earlier date")
                                        : "a gap of " + std::to_string(jd - previous - 1) + " days");
@@ -59,22 +59,23 @@ void WarnOnDates(PcpRun& run) {
     previous = jd;
   }
   if (not_calendar > 0)
-    plat::Warn(pobs + " line " + std::to_string(run.row_line(first_not_calendar)) + ": the date " +
-               plat::Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date (" +
-               Rows(not_calendar) + " in all); the year files give each such row as the day after the row before");
+    mola::Warn(pobs + " line " + std::to_string(run.row_line(first_not_calendar)) + ": the date " +
+               mola::Quoted(run.date(first_not_calendar).trimmed()) + " is not a calendar date (" + Rows(not_calendar) +
+               " in all); the year files give each such row as the day after the row before");
   if (not_next > 0)
-    plat::Warn(pobs + " line " + std::to_string(run.row_line(first_not_next)) + ": " + not_next_what + "; " +
+    mola::Warn(pobs + " line " + std::to_string(run.row_line(first_not_next)) + ": " + not_next_what + "; " +
                Rows(not_next) + " in all); the year files give the rows as consecutive days");
   if (run.yyyy <= run.yyyyLast && (run.mm != 1 || run.dd != 1))
-    plat::Warn(pobs + " line " + std::to_string(run.row_line(1)) + ": the first day row is dated " +
-               plat::Quoted(run.date(1).trimmed()) + ", but its year file says it starts on 1 January (:StartDate); "
+    mola::Warn(pobs + " line " + std::to_string(run.row_line(1)) + ": the first day row is dated " +
+               mola::Quoted(run.date(1).trimmed()) +
+               ", but its year file says it starts on 1 January (:StartDate); "
                "its rows begin on the first row's date");
 }
 
 void WarnOnGauges(PcpRun& run) {
   const std::string pobs = PobsName(run);
   if (run.ngauges == 0) {
-    plat::Warn(pobs + " line 1: " +
+    mola::Warn(pobs + " line 1: " +
                (run.ng == 0 ? std::string("the header names no column")
                             : "none of the " + std::to_string(run.ng) + " column names is a subbasin of " +
                                   "basin\\localGeodata.txt") +
@@ -98,9 +99,10 @@ void WarnOnGauges(PcpRun& run) {
   const int32_t first_column = run.gMatch(first_gauge);
   char text[32];
   const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, run.gKept(first_gauge)));
-  plat::Warn(pobs + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(first_column) +
-             " " + plat::Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
-             " is not a finite number (" + Rows(rows) + " with such values in gauge columns in all); the year "
+  mola::Warn(pobs + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(first_column) +
+             " " + mola::Quoted(run.gName(first_column).trimmed()) + ": the value " + std::string(text, r.ptr) +
+             " is not a finite number (" + Rows(rows) +
+             " with such values in gauge columns in all); the year "
              "files write them as they are");
 }
 
@@ -121,8 +123,8 @@ void WarnOnMissingMarks(PcpRun& run) {
   }
   if (cells == 0) return;
   const int32_t column = run.kept(first_kept);
-  plat::Warn(PobsName(run) + " line " + std::to_string(run.row_line(first_row)) + ", column " +
-             std::to_string(column) + " " + plat::Quoted(run.gName(column).trimmed()) +
+  mola::Warn(PobsName(run) + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(column) +
+             " " + mola::Quoted(run.gName(column).trimmed()) +
              ": -9999, the table's mark for a missing day, is written to the year files as a value (" +
              std::to_string(cells) + (cells == 1 ? " cell" : " cells") + " of gauge columns in all)");
 }

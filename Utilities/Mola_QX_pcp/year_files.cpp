@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/edit.h"
-#include "platform/files.h"
 #include "pcp_stages.h"
+#include "system/files.h"
+#include "text/console.h"
+#include "text/edit.h"
 
 namespace pcp {
 
@@ -61,9 +61,9 @@ std::string ColumnMetaData(const PcpRun& run) {
   s += "   ";
   for (int32_t l = 1; l <= n; ++l) s += run.gauge_name(run.gMatch(l)).view();
   s += "\n    :ColumnLocationX";
-  for (int32_t l = 1; l <= n; ++l) plat::EditF(s, run.longP(run.gMatch(l)), kCell, kDecimals);
+  for (int32_t l = 1; l <= n; ++l) mola::EditF(s, run.longP(run.gMatch(l)), kCell, kDecimals);
   s += "\n    :ColumnLocationY";
-  for (int32_t l = 1; l <= n; ++l) plat::EditF(s, run.latiP(run.gMatch(l)), kCell, kDecimals);
+  for (int32_t l = 1; l <= n; ++l) mola::EditF(s, run.latiP(run.gMatch(l)), kCell, kDecimals);
   s += "\n :EndColumnMetaData \n";
   s += " :endHeader         \n";
   return s;
@@ -80,20 +80,20 @@ void WriteYearFiles(PcpRun& run) {
 
   // One file object and one buffer for every year: the buffer holds a block, the header and
   // a row beyond it, so that it is taken once and never grows.
-  plat::OutFile tb0;
+  mola::OutFile tb0;
   const std::size_t row_size = 20 + static_cast<std::size_t>(kCell) * column.size() + 2;
-  tb0.buffer().reserve(plat::OutFile::kBlock + metadata.size() + 2 * row_size + 2048);
+  tb0.buffer().reserve(mola::OutFile::kBlock + metadata.size() + 2 * row_size + 2048);
   std::string name;
   for (int32_t year = run.yyyy; year <= run.yyyyLast; ++year) {
     name = "raing\\";
-    plat::EditI(name, year, 4, 4);
+    mola::EditI(name, year, 4, 4);
     name += "0101_rag.tb0";
     run.fln(kYearFileSlot) = name;
-    tb0.Create(name, plat::FileRole::Result);
+    tb0.Create(name, mola::FileRole::Result);
 
     for (std::string_view line : kHeadBeforeStart) tb0.Line(line);
     tb0.Write(":StartDate          ");
-    plat::EditI(tb0.buffer(), year, 4, 4);
+    mola::EditI(tb0.buffer(), year, 4, 4);
     tb0.Line("-01-01");
     for (std::string_view line : kHeadAfterStart) tb0.Line(line);
     tb0.Write(metadata);
@@ -106,13 +106,13 @@ void WriteYearFiles(PcpRun& run) {
       out.append(20, ' ');
       if (run.ngauges > 0) {
         const float* values = run.pcp.row(j);
-        for (int32_t c : column) plat::EditF(out, values[c], kCell, kDecimals);
+        for (int32_t c : column) mola::EditF(out, values[c], kCell, kDecimals);
       }
       tb0.EndLine();
     }
     tb0.Close();
   }
-  plat::Say("MolaQX_pcp normal ending");
+  mola::Say("MolaQX_pcp normal ending");
 }
 
 }  // namespace pcp

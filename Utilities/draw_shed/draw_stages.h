@@ -2,7 +2,7 @@
 // the fields of the run struct (ShedRun).
 #pragma once
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "shed_run.h"
 
 namespace shed {
@@ -29,7 +29,7 @@ void LayOutGrid(ShedRun& run);
 void WriteSvg(ShedRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
-inline constexpr plat::StopTexts kStopTexts{"Program aborted in draw_shed"};
+inline constexpr mola::StopTexts kStopTexts{"Program aborted in draw_shed"};
 
 // The whole run: the stages above in order.
 inline void Convert(ShedRun& run) {

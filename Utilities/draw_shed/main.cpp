@@ -6,10 +6,10 @@
 #include <string>
 
 #include "draw_stages.h"
-#include "platform/command_line.h"
-#include "platform/console.h"
-#include "platform/native_file.h"
-#include "platform/run.h"
+#include "run.h"
+#include "system/command_line.h"
+#include "system/native_file.h"
+#include "text/console.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string CheckColor(const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::CommandLine command_line("draw_shed", kSummary, kDetails, false);
+  mola::CommandLine command_line("draw_shed", kSummary, kDetails, false);
   std::string file, output, color = "elevation";
   command_line.app().add_option("FILE", file, "The watershed table (default: basin\\new_GeoData.txt)");
   command_line.app().add_option("-o,--output", output, "The picture (default: beside the table, .svg; -: standard output)");
@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
   // With the picture on standard output, the console lines go to standard error.
-  if (output == "-") plat::RedirectConsole(nullptr, &std::cerr);
-  return plat::RunMain(
+  if (output == "-") mola::RedirectConsole(nullptr, &std::cerr);
+  return mola::RunMain(
       [&] {
         shed::ShedRun run;
-        if (!file.empty()) run.input = plat::PathOf(file);
+        if (!file.empty()) run.input = mola::PathOf(file);
         if (output == "-")
           run.to_standard_output = true;
         else if (!output.empty())
-          run.output = plat::PathOf(output);
+          run.output = mola::PathOf(output);
         if (color == "area") {
           run.color = shed::Attribute::Area;
         } else if (color == "slope") {

@@ -13,8 +13,8 @@
 #include "EF_Module.h"
 #include "EF_WatershedTable.h"
 #include "draw_stages.h"
-#include "platform/console.h"
-#include "platform/freeform.h"
+#include "text/console.h"
+#include "text/freeform.h"
 
 namespace shed {
 
@@ -27,17 +27,17 @@ struct Field {
   std::string_view name;
   std::size_t at, width;
 };
-constexpr Field FieldOf(WatershedField field) {
-  const WatershedColumn& c = WatershedColumnOf(field);
+constexpr Field FieldOf(mola::WatershedField field) {
+  const mola::WatershedColumn& c = mola::WatershedColumnOf(field);
   return {c.name, c.at, static_cast<std::size_t>(c.w)};
 }
-constexpr Field kNumber = FieldOf(WatershedField::N);
-constexpr Field kNext = FieldOf(WatershedField::Next);
-constexpr Field kRow = FieldOf(WatershedField::Row);
-constexpr Field kCol = FieldOf(WatershedField::Col);
-constexpr Field kElevation = FieldOf(WatershedField::Elv);
-constexpr Field kSlope = FieldOf(WatershedField::IntSlope);
-constexpr Field kArea = FieldOf(WatershedField::GridArea);
+constexpr Field kNumber = FieldOf(mola::WatershedField::N);
+constexpr Field kNext = FieldOf(mola::WatershedField::Next);
+constexpr Field kRow = FieldOf(mola::WatershedField::Row);
+constexpr Field kCol = FieldOf(mola::WatershedField::Col);
+constexpr Field kElevation = FieldOf(mola::WatershedField::Elv);
+constexpr Field kSlope = FieldOf(mola::WatershedField::IntSlope);
+constexpr Field kArea = FieldOf(mola::WatershedField::GridArea);
 
 // The header keywords the picture cannot do without.
 constexpr std::string_view kRequired[] = {":xorigin", ":yorigin", ":xcount",         ":ycount",
@@ -51,10 +51,10 @@ std::string_view Trimmed(std::string_view s) {
 
 class TableReader {
  public:
-  TableReader(ShedRun& run, plat::FreeReader& in) : run_(run), in_(in) {}
+  TableReader(ShedRun& run, mola::FreeReader& in) : run_(run), in_(in) {}
 
   [[noreturn]] void Fail(std::string what) const {
-    throw plat::Error(plat::Fault::Input, in_.name(), in_.line_number(), std::move(what));
+    throw mola::Error(mola::Fault::Input, in_.name(), in_.line_number(), std::move(what));
   }
 
   std::string_view FieldText(std::string_view line, const Field& f) const {
@@ -69,8 +69,8 @@ class TableReader {
   T Value(std::string_view line, const Field& f) const {
     const std::string_view text = FieldText(line, f);
     T v = 0;
-    if (const char* what = plat::ParseField(text, plat::Ref(v)))
-      throw plat::Error(plat::Fault::Read, in_.name(), in_.line_number(), what)
+    if (const char* what = mola::ParseField(text, mola::Ref(v)))
+      throw mola::Error(mola::Fault::Read, in_.name(), in_.line_number(), what)
           .At("column " + std::string(f.name))
           .Found(text);
     return v;
@@ -80,13 +80,13 @@ class TableReader {
 
   // Keyword lines up to ":EndHeader", each offered to the shed reader by the header loop.
   void ReadHeader() {
-    InitShedParam(run_.header);
+    mola::InitShedParam(run_.header);
     std::set<std::string, std::less<>> stored;
-    const HeaderEnd end = ReadHeaderLines(in_, [&](const HeaderLine& h) {
-      if (ParseShedParam(run_.header, h.keyword, h.keyLen, h.rest) == 1) stored.emplace(h.key());
+    const mola::HeaderEnd end = mola::ReadHeaderLines(in_, [&](const mola::HeaderLine& h) {
+      if (mola::ParseShedParam(run_.header, h.keyword, h.keyLen, h.rest) == 1) stored.emplace(h.key());
     });
-    if (end == HeaderEnd::EndOfInput) Fail("the file ends without :EndHeader: it is not a watershed table");
-    if (end == HeaderEnd::NotKeyword)
+    if (end == mola::HeaderEnd::EndOfInput) Fail("the file ends without :EndHeader: it is not a watershed table");
+    if (end == mola::HeaderEnd::NotKeyword)
       Fail("the header holds a line that is neither a keyword, a comment nor :EndHeader: it is not a watershed table");
     for (std::string_view key : kRequired)
       if (!stored.contains(key))
@@ -107,7 +107,7 @@ class TableReader {
            std::to_string(run_.header.numGridsInBasin) + " do not describe a basin and its outlet grid");
     run_.ngrids = run_.header.totalNumOfGrids;
     run_.naa = run_.header.numGridsInBasin;
-    run_.is_lat_long = IsLatLong(run_.header.coordSys.projection);
+    run_.is_lat_long = mola::IsLatLong(run_.header.coordSys.projection);
   }
 
   // An axis of the map the picture can label: a finite origin and a cell size that is not
@@ -155,15 +155,15 @@ class TableReader {
       ReadRow(raw, ++n);
     }
     if (outside_.count > 0)
-      plat::Warn(in_.name() + " line " + std::to_string(outside_.line) + ": " + outside_.what + " (in all, " +
+      mola::Warn(in_.name() + " line " + std::to_string(outside_.line) + ": " + outside_.what + " (in all, " +
                  std::to_string(outside_.count) + (outside_.count == 1 ? " grid" : " grids") +
                  " outside the map); drawn in the nearest cell of the map, outlined");
     if (self_.count > 0)
-      plat::Warn(in_.name() + " line " + std::to_string(self_.line) + ": " + self_.what + " (in all, " +
+      mola::Warn(in_.name() + " line " + std::to_string(self_.line) + ": " + self_.what + " (in all, " +
                  std::to_string(self_.count) + (self_.count == 1 ? " grid" : " grids") +
                  " draining into themselves); outlined");
     if (unknown_next_ > 0)
-      plat::Warn(in_.name() + " line " + std::to_string(first_unknown_line_) + ": " + std::to_string(unknown_next_) +
+      mola::Warn(in_.name() + " line " + std::to_string(first_unknown_line_) + ": " + std::to_string(unknown_next_) +
                  " grids drain to a grid numbered above 99,999, which the table writes as *****; their arrows are "
                  "left out");
   }
@@ -218,9 +218,10 @@ class TableReader {
       case Attribute::Slope: run_.value[i] = Real(line, kSlope); break;
       case Attribute::Class: {
         const std::string name = "class " + std::to_string(run_.color_class);
-        constexpr auto kClassWidth = static_cast<std::size_t>(kWatershedClassWidth);
-        run_.value[i] = Real(line, Field{name, kWatershedClassesAt + kClassWidth * static_cast<std::size_t>(run_.color_class - 1),
-                                         kClassWidth});
+        constexpr auto kClassWidth = static_cast<std::size_t>(mola::kWatershedClassWidth);
+        run_.value[i] = Real(
+            line, Field{name, mola::kWatershedClassesAt + kClassWidth * static_cast<std::size_t>(run_.color_class - 1),
+                        kClassWidth});
         break;
       }
     }
@@ -228,7 +229,7 @@ class TableReader {
 
  private:
   ShedRun& run_;
-  plat::FreeReader& in_;
+  mola::FreeReader& in_;
   int64_t unknown_next_ = 0, first_unknown_line_ = 0;
   // A kind of grid the table describes wrongly: how many, and the first.
   struct Doubtful {
@@ -247,11 +248,11 @@ class TableReader {
 }  // namespace
 
 void ReadWatershedTable(ShedRun& run) {
-  plat::FreeReader in;
+  mola::FreeReader in;
   if (run.input.empty())
-    in.Open(kDefaultTable, plat::OpenMode::MustExist);
+    in.Open(kDefaultTable, mola::OpenMode::MustExist);
   else
-    in.OpenPath(run.input, plat::OpenMode::MustExist);
+    in.OpenPath(run.input, mola::OpenMode::MustExist);
   run.table_name = in.name();
   TableReader reader(run, in);
   reader.ReadHeader();
@@ -267,7 +268,7 @@ void ReadWatershedTable(ShedRun& run) {
     run.value_max = std::max(run.value_max, v);
   }
   if (run.value_min > run.value_max) run.value_min = run.value_max = 0;
-  plat::Say("Read", run.table_name, ":", run.ngrids, "grids");
+  mola::Say("Read", run.table_name, ":", run.ngrids, "grids");
 }
 
 }  // namespace shed

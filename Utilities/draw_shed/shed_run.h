@@ -24,7 +24,7 @@ struct ShedRun {
 
   // The table: its header through the library, then one entry per grid row (index n - 1).
   std::string table_name;  // the table as messages and the title name it
-  ShedParam header;
+  mola::ShedParam header;
   bool is_lat_long = false;
   int32_t ngrids = 0;  // :TotalNumOfGrids, the rows of the table; the last is the outlet grid
   int32_t naa = 0;     // :numGridsInBasin

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "draw_stages.h"
-#include "platform/console.h"
-#include "platform/files.h"
-#include "platform/native_file.h"
-#include "platform/paths.h"
+#include "system/files.h"
+#include "system/native_file.h"
+#include "system/paths.h"
+#include "text/console.h"
 
 namespace shed {
 
@@ -111,7 +111,7 @@ std::string AttributeName(const ShedRun& run) {
 
 class Svg {
  public:
-  Svg(const ShedRun& run, plat::OutFile& out) : run_(run), out_(out), b_(out.buffer()) {}
+  Svg(const ShedRun& run, mola::OutFile& out) : run_(run), out_(out), b_(out.buffer()) {}
 
   double X(int32_t col) const { return run_.left + (col - 0.5) * run_.cell; }
   double Y(int32_t row) const { return run_.top + (run_.header.yCount - row + 0.5) * run_.cell; }
@@ -342,7 +342,7 @@ class Svg {
   }
 
   const ShedRun& run_;
-  plat::OutFile& out_;
+  mola::OutFile& out_;
   std::string& b_;
 };
 
@@ -369,33 +369,32 @@ void CheckPicture(ShedRun& run) {
   std::string name;
   if (run.output.empty() && run.input.empty()) {
     name = kDefaultPicture;
-    plat::ResolvedPath resolved = plat::ResolvePath(kDefaultPicture);
+    mola::ResolvedPath resolved = mola::ResolvePath(kDefaultPicture);
     if (!resolved.ok()) return;  // the table is not there either: its reading stops
     picture = std::move(resolved.path);
   } else {
     picture = PicturePath(run);
-    name = plat::PathText(picture);
+    name = mola::PathText(picture);
   }
-  plat::CheckResultPlace(picture, name);
-  const std::filesystem::path table =
-      run.input.empty() ? plat::ResolvePath("basin\\new_GeoData.txt").path : run.input;
+  mola::CheckResultPlace(picture, name);
+  const std::filesystem::path table = run.input.empty() ? mola::ResolvePath("basin\\new_GeoData.txt").path : run.input;
   std::error_code ec;
   if (!table.empty() && std::filesystem::equivalent(table, picture, ec))
-    throw plat::Error(plat::Fault::Create, name, 0,
+    throw mola::Error(mola::Fault::Create, name, 0,
                       "it is the table this run reads, which the picture would replace: name another picture");
 }
 
 void WriteSvg(ShedRun& run) {
-  plat::OutFile out;
+  mola::OutFile out;
   if (run.to_standard_output)
     out.CreateStandardOutput();
   else if (run.output.empty() && run.input.empty())
-    out.Create(kDefaultPicture, plat::FileRole::Result);
+    out.Create(kDefaultPicture, mola::FileRole::Result);
   else
-    out.CreatePath(PicturePath(run), plat::FileRole::Result);
+    out.CreatePath(PicturePath(run), mola::FileRole::Result);
   Svg(run, out).Write();
   out.Close();
-  plat::Say("Wrote", out.name());
+  mola::Say("Wrote", out.name());
 }
 
 }  // namespace shed

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "EF_HeaderLines.h"
-#include "EF_ParseUtilities.h"
+#include "base/EF_ParseUtilities.h"
 
 template <std::size_t N>
-void PrintTo(const FixedText<N>& text, std::ostream* os) {
+void PrintTo(const mola::FixedText<N>& text, std::ostream* os) {
   *os << '"' << text.view() << '"';
 }
 
@@ -25,8 +25,8 @@ struct KeywordLine {
 
 // Splits a header line as the header loop does; `lower` false offers the keyword as written.
 inline KeywordLine SplitKeywordLine(std::string_view raw, bool lower = true) {
-  HeaderLineText text;
-  const HeaderLine h = text.Split(raw, lower);
+  mola::HeaderLineText text;
+  const mola::HeaderLine h = text.Split(raw, lower);
   return {std::string(h.keyword), h.keyLen, std::string(h.rest.data(), h.rest.size())};
 }
 

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <random>
 
-#include "EF_ParseUtilities.h"
-#include "platform/console.h"
-#include "platform/edit.h"
-#include "platform/paths.h"
-#include "platform/run.h"
+#include "base/EF_ParseUtilities.h"
+#include "run.h"
+#include "system/paths.h"
+#include "text/console.h"
+#include "text/edit.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -24,11 +24,11 @@ TempFolder::TempFolder() {
     root_ = fs::temp_directory_path() / fs::path(u8"mola test \u00e4\u0151-" + std::u8string(unique.begin(), unique.end()));
     if (fs::create_directory(root_)) break;
   }
-  plat::SetWorkingFolder(root_);
+  mola::SetWorkingFolder(root_);
 }
 
 TempFolder::~TempFolder() {
-  plat::SetWorkingFolder(fs::current_path());
+  mola::SetWorkingFolder(fs::current_path());
   std::error_code ec;
   fs::remove_all(root_, ec);
 }
@@ -36,14 +36,14 @@ TempFolder::~TempFolder() {
 // The folders change behind the resolver's back: it lists them anew.
 void TempFolder::MakeDir(std::string_view rel) const {
   fs::create_directories(*this / rel);
-  plat::ForgetFolderListings();
+  mola::ForgetFolderListings();
 }
 
 void TempFolder::Write(std::string_view rel, std::string_view content) const {
   fs::path p = *this / rel;
   fs::create_directories(p.parent_path());
   WriteFile(p, content);
-  plat::ForgetFolderListings();
+  mola::ForgetFolderListings();
 }
 
 std::string TempFolder::Read(std::string_view rel) const { return ReadFile(*this / rel); }
@@ -53,22 +53,22 @@ bool TempFolder::Exists(std::string_view rel) const { return fs::exists(*this / 
 void TempFolder::CopyFixture(std::string_view fixture) const {
   fs::copy(fs::path(FIXTURES_DIR) / std::string(fixture), root_,
            fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  plat::ForgetFolderListings();
+  mola::ForgetFolderListings();
 }
 
-ConsoleCapture::ConsoleCapture(std::string input) : in_(std::move(input)) { plat::RedirectConsole(&in_, &out_); }
+ConsoleCapture::ConsoleCapture(std::string input) : in_(std::move(input)) { mola::RedirectConsole(&in_, &out_); }
 
-ConsoleCapture::~ConsoleCapture() { plat::RedirectConsole(nullptr, nullptr); }
+ConsoleCapture::~ConsoleCapture() { mola::RedirectConsole(nullptr, nullptr); }
 
 std::vector<std::string> ConsoleCapture::lines() const { return SplitLines(out_.str()); }
 
-plat::StopRequest ExpectStop(const std::function<void()>& body, const plat::StopTexts& texts) {
+mola::StopRequest ExpectStop(const std::function<void()>& body, const mola::StopTexts& texts) {
   try {
     body();
-  } catch (const plat::StopRequest& stop) {
+  } catch (const mola::StopRequest& stop) {
     return stop;
-  } catch (const plat::Error& error) {
-    return plat::StopOf(error, texts);
+  } catch (const mola::Error& error) {
+    return mola::StopOf(error, texts);
   }
   ADD_FAILURE() << "expected the run to stop, but it returned";
   return {};
@@ -99,7 +99,7 @@ std::string WithLf(std::string_view text) {
 void ExpectLineEnds(std::string_view text, std::string_view file_name) {
   if (text.empty()) return;
   if (!text.ends_with('\n')) ADD_FAILURE() << file_name << " does not end with a line end";
-  const bool crlf_wanted = plat::kLineEnd == "\r\n";
+  const bool crlf_wanted = mola::kLineEnd == "\r\n";
   std::size_t line = 1;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\n') continue;
@@ -126,13 +126,13 @@ bool KeepsCaseTwins(const fs::path& dir) {
 
 std::string DateText(int32_t jd) {
   int32_t y, m, d;
-  GDate(jd, y, m, d);
+  mola::GDate(jd, y, m, d);
   std::string s;
-  plat::EditI(s, y, 4, 4);
+  mola::EditI(s, y, 4, 4);
   s += '-';
-  plat::EditI(s, m, 2, 2);
+  mola::EditI(s, m, 2, 2);
   s += '-';
-  plat::EditI(s, d, 2, 2);
+  mola::EditI(s, d, 2, 2);
   return s;
 }
 

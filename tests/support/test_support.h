@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/native_file.h"
-#include "platform/onebased.h"
+#include "base/error.h"
+#include "base/onebased.h"
 #include "run_process.h"
+#include "system/native_file.h"
 
 namespace ts {
 
@@ -60,18 +60,20 @@ class ConsoleCapture {
 };
 
 // Stop texts that name the kind of an Error, for tests that are not about one program.
-inline constexpr plat::StopTexts kKindTexts{""};
+inline constexpr mola::StopTexts kKindTexts{""};
 
 // Runs `body`; returns the stop it ended with, as the program would write it: an Error's
 // lines and the text `texts` gives for its kind. A test failure is recorded when it returns
 // without stopping (and an empty StopRequest is returned).
-plat::StopRequest ExpectStop(const std::function<void()>& body, const plat::StopTexts& texts = kKindTexts);
+mola::StopRequest ExpectStop(const std::function<void()>& body, const mola::StopTexts& texts = kKindTexts);
 
-// Makes one step of I/O on one file fail while it lives (see plat::testing::FailIo).
+// Makes one step of I/O on one file fail while it lives (see mola::testing::FailIo).
 class IoFailure {
  public:
-  IoFailure(std::string name, plat::testing::IoStep step, int code) { plat::testing::FailIo(std::move(name), step, code); }
-  ~IoFailure() { plat::testing::FailIo("", plat::testing::IoStep::Read, 0); }
+  IoFailure(std::string name, mola::testing::IoStep step, int code) {
+    mola::testing::FailIo(std::move(name), step, code);
+  }
+  ~IoFailure() { mola::testing::FailIo("", mola::testing::IoStep::Read, 0); }
   IoFailure(const IoFailure&) = delete;
   IoFailure& operator=(const IoFailure&) = delete;
 };
@@ -111,7 +113,7 @@ std::vector<std::string> SplitLines(const std::string& text);
 // The text with each CR LF as LF (files compared modulo line end).
 std::string WithLf(std::string_view text);
 // Records a test failure when a line of a written file ends otherwise than with this system's
-// line end (plat::kLineEnd), or the text does not end with a line end.
+// line end (mola::kLineEnd), or the text does not end with a line end.
 void ExpectLineEnds(std::string_view text, std::string_view file_name);
 // Whether the file system of `dir` keeps two names that differ only in letter case apart
 // (Windows file systems do not: the second name opens the first entry).
@@ -124,7 +126,7 @@ bool MakeSymlink(const fs::path& to, const fs::path& p);
 std::string DateText(int32_t jd);
 // The trimmed texts of a table of fixed-length fields.
 template <class T>
-std::vector<std::string> Texts(const plat::Array1<T>& a) {
+std::vector<std::string> Texts(const mola::Array1<T>& a) {
   std::vector<std::string> v;
   for (const auto& t : a.vec()) v.push_back(t.str());
   return v;
@@ -150,7 +152,7 @@ void WriteFile(const fs::path& p, std::string_view content);
 
 }  // namespace ts
 
-namespace plat {
+namespace mola {
 // Test messages show an Error by its message.
 inline std::ostream& operator<<(std::ostream& os, const Error& e) { return os << e.message(); }
-}  // namespace plat
+}  // namespace mola

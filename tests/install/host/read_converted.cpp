@@ -5,8 +5,8 @@
 // A file that does not read: its message on standard error, exit status 1.
 #include <mola/EF_Module.h>
 #include <mola/mola_version.h>
-#include <mola/platform/error.h>
-#include <mola/platform/freeform.h>
+#include <mola/base/error.h>
+#include <mola/text/freeform.h>
 
 #include <cstdint>
 #include <exception>
@@ -16,15 +16,15 @@
 
 namespace {
 
-using Parse = std::function<int32_t(const HeaderLine&)>;
+using Parse = std::function<int32_t(const mola::HeaderLine&)>;
 
 // The header of `file` through the library's header loop: returns the number of keyword lines
 // that `parse` took. A value that does not convert names this file and line.
 int32_t ReadHeader(const char* file, const Parse& parse) {
-  plat::FreeReader in;
-  in.Open(file, plat::OpenMode::MustExist);
+  mola::FreeReader in;
+  in.Open(file, mola::OpenMode::MustExist);
   int32_t taken = 0;
-  ReadHeaderLines(in, [&](const HeaderLine& h) {
+  mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
     if (parse(h) == 1) ++taken;
   });
   return taken;
@@ -33,28 +33,27 @@ int32_t ReadHeader(const char* file, const Parse& parse) {
 void Run(const char* shedFile, const char* ragFile) {
   std::cout << "library " << mola::kVersion << "\n";
 
-  ShedParam shed;
-  InitShedParam(shed);
-  const int32_t shedLines = ReadHeader(shedFile, [&](const HeaderLine& h) {
-    return ParseShedParam(shed, h.keyword, h.keyLen, h.rest);
-  });
+  mola::ShedParam shed;
+  mola::InitShedParam(shed);
+  const int32_t shedLines = ReadHeader(
+      shedFile, [&](const mola::HeaderLine& h) { return mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest); });
   std::cout << shedFile << ": " << shedLines << " lines taken; " << shed.coordSys.projection.trimmed() << " "
             << shed.coordSys.ellipsoid.trimmed() << " grid " << shed.xCount << " x " << shed.yCount << " from ("
             << shed.xOrigin << ", " << shed.yOrigin << ") by " << shed.xDelta << " x " << shed.yDelta << "; "
             << shed.classCount << " classes; " << shed.totalNumOfGrids << " grids, " << shed.numGridsInBasin
             << " in the basin\n";
 
-  RagParam rag;
-  InitRagParam(rag);
-  RagColumnMetaData columns;
-  InitRagColumnMetaData(columns);
-  const int32_t ragLines = ReadHeader(ragFile, [&](const HeaderLine& h) {
-    const int32_t r = ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
-    return r != 0 ? r : ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
+  mola::RagParam rag;
+  mola::InitRagParam(rag);
+  mola::RagColumnMetaData columns;
+  mola::InitRagColumnMetaData(columns);
+  const int32_t ragLines = ReadHeader(ragFile, [&](const mola::HeaderLine& h) {
+    const int32_t r = mola::ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
+    return r != 0 ? r : mola::ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
   });
-  plat::FreeReader data;
-  data.Open(ragFile, plat::OpenMode::MustExist);
-  const int32_t rows = CountDataLinesAfterHeader(data);
+  mola::FreeReader data;
+  data.Open(ragFile, mola::OpenMode::MustExist);
+  const int32_t rows = mola::CountDataLinesAfterHeader(data);
   std::cout << ragFile << ": " << ragLines << " lines taken; " << rag.fileType.trimmed() << " \""
             << rag.name.trimmed() << "\" written by " << rag.writtenBy.trimmed() << ", every " << rag.deltaT
             << " h; " << rows << " data lines; " << columns.colCount << " gauges:";
@@ -75,9 +74,9 @@ int main(int argc, char** argv) {
   try {
     Run(argv[1], argv[2]);
     return 0;
-  } catch (const plat::StopRequest& stop) {
+  } catch (const mola::StopRequest& stop) {
     std::cerr << stop.all() << "\n";
-  } catch (const plat::Error& error) {
+  } catch (const mola::Error& error) {
     for (const std::string& line : error.lines()) std::cerr << line << "\n";
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";

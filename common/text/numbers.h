@@ -10,9 +10,9 @@
 
 // Relative to this folder: installed, the headers lie in include/mola/ and a host's include
 // path holds include/ only.
-#include "../EF_ParseUtilities.h"
+#include "../base/EF_ParseUtilities.h"
 
-namespace plat {
+namespace mola {
 
 bool ParseInt32(std::string_view text, int32_t& value);
 bool ParseFloat(std::string_view text, float& value);
@@ -33,4 +33,4 @@ FieldRef Ref(FixedText<N>& v) {
 // "is not a number"), the words a read error uses.
 const char* ParseField(std::string_view text, FieldRef field);
 
-}  // namespace plat
+}  // namespace mola

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace plat {
+namespace mola {
 
 // Iw: integer right-aligned in w characters.
 void EditI(std::string& out, int32_t value, int w);
@@ -21,4 +21,4 @@ void EditA(std::string& out, std::string_view text, int w);
 // For a fixed-length text field pass the whole field (FixedText::view()), trailing blanks
 // included: Aw applies to the field's full length.
 
-}  // namespace plat
+}  // namespace mola

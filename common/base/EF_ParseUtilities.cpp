@@ -1,9 +1,11 @@
 // Text and date utilities. The routines work on views of the caller's text rather than on
 // shared work buffers, so they are re-entrant; the length limits of the working lines
 // (98304 characters for line splitting and counting, 4096 for file names) still apply.
-#include "EF_ParseUtilities.h"
+#include "base/EF_ParseUtilities.h"
 
 #include <algorithm>
+
+namespace mola {
 
 namespace {
 
@@ -195,3 +197,5 @@ void GDate(int32_t jd, int32_t& year, int32_t& month, int32_t& day) {
   month = j;
   day = k;
 }
+
+}  // namespace mola

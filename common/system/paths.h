@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace plat {
+namespace mola {
 
 // The folder that relative program file names are resolved against (default: the current
 // directory). Tests point it at a fixture folder.
@@ -35,4 +35,4 @@ void NoteNewEntry(const std::filesystem::path& file);
 // folder's time stamp is coarse, so a change made right after a listing can go unseen).
 void ForgetFolderListings();
 
-}  // namespace plat
+}  // namespace mola

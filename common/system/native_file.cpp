@@ -1,4 +1,4 @@
-#include "platform/native_file.h"
+#include "system/native_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,14 +14,14 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#undef ReplaceFile  // windows.h's name for ReplaceFileW; ours is plat::ReplaceFile
+#undef ReplaceFile  // windows.h's name for ReplaceFileW; ours is mola::ReplaceFile
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-namespace plat {
+namespace mola {
 
 namespace fs = std::filesystem;
 
@@ -40,8 +40,10 @@ Refusal CheckReplaceable(const fs::path& target) {
   if (ec || !fs::exists(st)) return {};
   constexpr std::string_view kOnly = ", not a plain file: a file the program writes replaces only a plain file";
   switch (st.type()) {
-    case fs::file_type::regular: break;
-    case fs::file_type::directory: return {EISDIR, "it is a folder" + std::string(kOnly)};
+    case fs::file_type::regular:
+      break;
+    case fs::file_type::directory:
+      return {EISDIR, "it is a folder" + std::string(kOnly)};
     case fs::file_type::symlink: {
       const fs::path to = fs::read_symlink(target, ec);
       return {ELOOP, "it is a symbolic link" + (ec ? std::string() : " (to " + PathText(to) + ")") +
@@ -49,10 +51,14 @@ Refusal CheckReplaceable(const fs::path& target) {
                          "leads to"};
     }
     case fs::file_type::block:
-    case fs::file_type::character: return {ENODEV, "it is a device" + std::string(kOnly)};
-    case fs::file_type::fifo: return {EINVAL, "it is a FIFO (named pipe)" + std::string(kOnly)};
-    case fs::file_type::socket: return {EINVAL, "it is a socket" + std::string(kOnly)};
-    default: return {EINVAL, "it is something else" + std::string(kOnly)};
+    case fs::file_type::character:
+      return {ENODEV, "it is a device" + std::string(kOnly)};
+    case fs::file_type::fifo:
+      return {EINVAL, "it is a FIFO (named pipe)" + std::string(kOnly)};
+    case fs::file_type::socket:
+      return {EINVAL, "it is a socket" + std::string(kOnly)};
+    default:
+      return {EINVAL, "it is something else" + std::string(kOnly)};
   }
 #ifdef _WIN32
   if ((st.permissions() & fs::perms::owner_write) == fs::perms::none) return {EACCES, ErrorText(EACCES)};
@@ -73,24 +79,30 @@ namespace {
 int ErrnoOf(DWORD code) {
   switch (code) {
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    default: return EIO;
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    default:
+      return EIO;
   }
 }
 
 }  // namespace
 
 std::FILE* CreateNewFile(const fs::path& path) {
-  HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+  HANDLE h =
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     errno = ErrnoOf(::GetLastError());
     return nullptr;
@@ -206,4 +218,4 @@ int InjectedFailure(std::string_view name, testing::IoStep step) {
   return !h.name.empty() && h.step == step && h.name == name ? h.code : 0;
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -1,12 +1,12 @@
-#include "platform/paths.h"
+#include "system/paths.h"
 
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "platform/native_file.h"
+#include "system/native_file.h"
 
-namespace plat {
+namespace mola {
 
 namespace fs = std::filesystem;
 
@@ -101,8 +101,9 @@ ResolvedPath ResolvePath(std::string_view name) {
       if (found != listing->entries.end()) {
         const std::vector<std::string>& twins = found->second;
         if (twins.size() > 1)
-          return {{}, "two entries differ only in letter case: " + PathText(cur / PathOf(twins[0])) + " and " +
-                          PathText(cur / PathOf(twins[1])) + "; remove or rename one of them"};
+          return {{},
+                  "two entries differ only in letter case: " + PathText(cur / PathOf(twins[0])) + " and " +
+                      PathText(cur / PathOf(twins[1])) + "; remove or rename one of them"};
         next = cur / PathOf(twins.front());
       }
     }
@@ -134,4 +135,4 @@ void NoteNewEntry(const fs::path& file) {
   listing.stamp = stamp;
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -1,11 +1,11 @@
-#include "platform/command_line.h"
+#include "system/command_line.h"
 
 #include <iostream>
 
+#include "base/error.h"
 #include "mola_version.h"
-#include "platform/error.h"
-#include "platform/native_file.h"
-#include "platform/paths.h"
+#include "system/native_file.h"
+#include "system/paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -17,7 +17,7 @@
 #include <shellapi.h>
 #endif
 
-namespace plat {
+namespace mola {
 
 namespace fs = std::filesystem;
 
@@ -85,4 +85,4 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
   return args;
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "text/console.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "EF_ParseUtilities.h"
-#include "platform/paths.h"
+#include "base/EF_ParseUtilities.h"
+#include "system/paths.h"
 
-namespace plat {
+namespace mola {
 
 namespace {
 
@@ -109,8 +109,8 @@ void WarnOfLargeTrace(std::string_view name, uint64_t lines, uint64_t bytes, uin
     }
   }
   if (!too_large) return;
-  Warn(std::string(name) + ", a trace, will hold about " + CountText(lines) + " lines (" + SizeText(bytes) +
-       free_note + "); " + std::string(option) + " leaves it out");
+  Warn(std::string(name) + ", a trace, will hold about " + CountText(lines) + " lines (" + SizeText(bytes) + free_note +
+       "); " + std::string(option) + " leaves it out");
 }
 
 void Pause(std::string_view text) {
@@ -120,4 +120,4 @@ void Pause(std::string_view text) {
   ConsoleIn().ReadLine(line);
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/error.h"
+#include "base/error.h"
 
-namespace plat {
+namespace mola {
 
 // The Error of tables that do not fit in memory ("not enough memory for <what>").
 inline Error OutOfMemory(const std::string& what) { return Error(Fault::Memory, "not enough memory for " + what); }
@@ -37,4 +37,4 @@ struct TableMemory {
   }
 };
 
-}  // namespace plat
+}  // namespace mola

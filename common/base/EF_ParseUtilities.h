@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace mola {
+
 // Length of the text without its trailing blanks (only code 32 is trimmed).
 std::string_view TrimRight(std::string_view text);
 // Stores `value` into `field`: cut to the field's length, or padded with blanks.
@@ -54,7 +56,10 @@ struct FixedText {
 
   FixedText() { c.fill(' '); }
   FixedText(std::string_view s) { assign(s); }  // NOLINT: implicit by design
-  FixedText& operator=(std::string_view s) { assign(s); return *this; }
+  FixedText& operator=(std::string_view s) {
+    assign(s);
+    return *this;
+  }
 
   void assign(std::string_view s) { StoreField(std::span<char>(c), s); }
   static constexpr std::size_t size() { return N; }
@@ -67,5 +72,9 @@ struct FixedText {
 
   friend bool operator==(const FixedText& a, std::string_view b) { return a.trimmed() == TrimRight(b); }
   template <std::size_t M>
-  friend bool operator==(const FixedText& a, const FixedText<M>& b) { return a.trimmed() == b.trimmed(); }
+  friend bool operator==(const FixedText& a, const FixedText<M>& b) {
+    return a.trimmed() == b.trimmed();
+  }
 };
+
+}  // namespace mola

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace plat {
+namespace mola {
 
 inline constexpr std::string_view kRunLockName = "mola_run.lock";
 
@@ -43,4 +43,4 @@ class FolderLock {
   std::filesystem::path file_;
 };
 
-}  // namespace plat
+}  // namespace mola

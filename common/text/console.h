@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/freeform.h"
-#include "platform/error.h"
+#include "base/error.h"
+#include "text/freeform.h"
 
-namespace plat {
+namespace mola {
 
 std::ostream& ConsoleOut();
 FreeReader& ConsoleIn();
@@ -85,7 +85,7 @@ class Answers {
   void Ask(std::string_view prompt, T&... values) {
     const std::string* reply = Given(prompt);
     if (!reply) {
-      plat::Ask(prompt, values...);
+      mola::Ask(prompt, values...);  // the console's, not this member
       return;
     }
     Say(prompt);
@@ -105,4 +105,4 @@ class Answers {
   std::vector<std::pair<std::string, std::string>> given_;
 };
 
-}  // namespace plat
+}  // namespace mola

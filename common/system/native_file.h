@@ -14,7 +14,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace plat {
+namespace mola {
 
 // fopen by path; nullptr with errno set on failure.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
@@ -72,4 +72,4 @@ void FailIo(std::string name, IoStep step, int code);
 // The error number the test hook sets for `step` on file `name`, or 0.
 int InjectedFailure(std::string_view name, testing::IoStep step);
 
-}  // namespace plat
+}  // namespace mola

@@ -1,4 +1,4 @@
-#include "platform/freeform.h"
+#include "text/freeform.h"
 
 #include <cerrno>
 #include <charconv>
@@ -17,11 +17,11 @@
 #include <immintrin.h>
 #endif
 
-#include "EF_ParseUtilities.h"
-#include "platform/native_file.h"
-#include "platform/paths.h"
+#include "base/EF_ParseUtilities.h"
+#include "system/native_file.h"
+#include "system/paths.h"
 
-namespace plat {
+namespace mola {
 
 namespace {
 
@@ -43,7 +43,7 @@ constexpr std::size_t kPlainDigits = 30;
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 inline uint64_t DigitBytes(uint64_t w) {
-  const uint64_t from_zero = (w | kHighBits) - kOnes * '0';      // high bit: byte & 0x7f >= '0'
+  const uint64_t from_zero = (w | kHighBits) - kOnes * '0';        // high bit: byte & 0x7f >= '0'
   const uint64_t past_nine = (w | kHighBits) - kOnes * ('9' + 1);  // high bit: byte & 0x7f > '9'
   return from_zero & ~past_nine & ~w & kHighBits;
 }
@@ -130,7 +130,8 @@ struct BaselineScan {
     for (int k = 0; k < 4; ++k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
       const __m128i is_comma = _mm_cmpeq_epi8(v, comma_c);
-      const __m128i is_separator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)), is_comma);
+      const __m128i is_separator =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank_c), _mm_cmpeq_epi8(v, tab_c)), is_comma);
       const __m128i is_digit = _mm_cmpgt_epi8(past, _mm_add_epi8(v, shift));
       const __m128i is_sign = _mm_or_si128(_mm_cmpeq_epi8(v, plus_c), _mm_cmpeq_epi8(v, minus_c));
       rare = _mm_or_si128(rare, _mm_or_si128(is_comma, is_sign));
@@ -168,10 +169,10 @@ struct WideScan {
     // member that has its low four bits (a table lookup by them; bytes of 128 and above look
     // up 0, which no such byte equals, and 0x80 stands where no member is).
     constexpr char x = static_cast<char>(0x80);
-    const __m256i separators = _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, '\t', x, x, ',', x, x, x,
-                                                 ' ', x, x, x, x, x, x, x, x, '\t', x, x, ',', x, x, x);
-    const __m256i rare_set = _mm256_setr_epi8(x, x, x, x, x, x, x, x, x, x, x, '+', ',', '-', x, x,
-                                              x, x, x, x, x, x, x, x, x, x, x, '+', ',', '-', x, x);
+    const __m256i separators = _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, '\t', x, x, ',', x, x, x, ' ', x, x, x, x,
+                                                x, x, x, x, '\t', x, x, ',', x, x, x);
+    const __m256i rare_set = _mm256_setr_epi8(x, x, x, x, x, x, x, x, x, x, x, '+', ',', '-', x, x, x, x, x, x, x, x, x,
+                                              x, x, x, x, '+', ',', '-', x, x);
     const __m256i point_c = _mm256_set1_epi8('.');
     const __m256i shift = _mm256_set1_epi8(kDigitShift), past = _mm256_set1_epi8(kPastDigits);
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
@@ -179,7 +180,8 @@ struct WideScan {
     ByteKinds b;
     b.separator = mask(_mm256_cmpeq_epi8(v0, _mm256_shuffle_epi8(separators, v0)),
                        _mm256_cmpeq_epi8(v1, _mm256_shuffle_epi8(separators, v1)));
-    b.digit = mask(_mm256_cmpgt_epi8(past, _mm256_add_epi8(v0, shift)), _mm256_cmpgt_epi8(past, _mm256_add_epi8(v1, shift)));
+    b.digit =
+        mask(_mm256_cmpgt_epi8(past, _mm256_add_epi8(v0, shift)), _mm256_cmpgt_epi8(past, _mm256_add_epi8(v1, shift)));
     b.point = mask(_mm256_cmpeq_epi8(v0, point_c), _mm256_cmpeq_epi8(v1, point_c));
     const __m256i rare = _mm256_or_si256(_mm256_cmpeq_epi8(v0, _mm256_shuffle_epi8(rare_set, v0)),
                                          _mm256_cmpeq_epi8(v1, _mm256_shuffle_epi8(rare_set, v1)));
@@ -198,10 +200,10 @@ struct WideScan {
 // The first characters of runs of at least 31 value characters within the block.
 inline uint64_t LongRuns(uint64_t value) {
   uint64_t runs = value & (value >> 1);  // two characters of values from the bit on
-  runs &= runs >> 2;                      // four
-  runs &= runs >> 4;                      // eight
-  runs &= runs >> 8;                      // sixteen
-  runs &= runs >> 15;                     // thirty-one
+  runs &= runs >> 2;                     // four
+  runs &= runs >> 4;                     // eight
+  runs &= runs >> 8;                     // sixteen
+  runs &= runs >> 15;                    // thirty-one
   return runs;
 }
 
@@ -238,11 +240,11 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
   // only where a second point (comma) stops it. Added at the starts of values to their
   // characters that are not digits, it reaches the separator after a value without a digit.
   const uint64_t runs = LongRuns(value);
-  const bool plain = (sign & ~starts & before) == 0 &&                                  // a sign only first
-                     ((value + point) & point & before) == 0 &&                         // one point at most
+  const bool plain = (sign & ~starts & before) == 0 &&                                      // a sign only first
+                     ((value + point) & point & before) == 0 &&                             // one point at most
                      (((value & ~digit) + (starts & before)) & separator & before) == 0 &&  // a digit at least
-                     ((separator + comma) & comma & before) == 0 &&                     // one comma between
-                     (runs & before) == 0;                                              // 30 characters at most
+                     ((separator + comma) & comma & before) == 0 &&                         // one comma between
+                     (runs & before) == 0;                                                  // 30 characters at most
   if (!plain) return 0;
   taken = values;
   return static_cast<std::size_t>(end);
@@ -251,7 +253,9 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
 constexpr bool kBlockScan = false;
 struct BaselineScan {};
 template <class Scan>
-inline std::size_t PlainDecimalsOfBlock(const char*, int64_t, int64_t&) { return 0; }
+inline std::size_t PlainDecimalsOfBlock(const char*, int64_t, int64_t&) {
+  return 0;
+}
 #endif
 
 // Passes over the plain decimals that follow on the line s[0, n) from s[p], which is not a
@@ -286,7 +290,7 @@ std::size_t PassBaseline(const char* s, std::size_t p, std::size_t n, int64_t& c
 #ifdef MOLA_WIDE_SCAN
 // Everything it calls is compiled into it, with the wider instructions.
 MOLA_WIDE_TARGET __attribute__((flatten)) std::size_t PassWide(const char* s, std::size_t p, std::size_t n,
-                                                                 int64_t& count) {
+                                                               int64_t& count) {
   return PassPlainDecimals<WideScan>(s, p, n, count);
 }
 #endif
@@ -311,9 +315,12 @@ PassFn& PassInUse() {
 
 int IoStatusNumber(ReadStatus s) {
   switch (s) {
-    case ReadStatus::Ok: return 0;
-    case ReadStatus::End: return -1;
-    case ReadStatus::Error: break;
+    case ReadStatus::Ok:
+      return 0;
+    case ReadStatus::End:
+      return -1;
+    case ReadStatus::Error:
+      break;
   }
   return 5010;
 }
@@ -357,8 +364,9 @@ std::optional<Error> FreeReader::OpenAt(const std::filesystem::path& p, const st
   name_ = shown;
   // A block the size of the file, up to kBlock: small files cost a small buffer.
   const std::uintmax_t size = std::filesystem::file_size(p, ec);
-  const std::size_t want =
-      ec ? kBlock : static_cast<std::size_t>(std::min<std::uintmax_t>(kBlock, std::max<std::uintmax_t>(size + 1, kSmallestBlock)));
+  const std::size_t want = ec ? kBlock
+                              : static_cast<std::size_t>(std::min<std::uintmax_t>(
+                                    kBlock, std::max<std::uintmax_t>(size + 1, kSmallestBlock)));
   if (buf_.size() < want) buf_.resize(want);
   Rewind();
   return std::nullopt;
@@ -474,8 +482,7 @@ void FreeReader::FillBlock() {
   if (n == 0 && std::ferror(file_)) code = errno != 0 ? errno : EIO;
   if (code == 0) code = InjectedFailure(name_, testing::IoStep::Read);
   if (code != 0) {
-    const std::string where =
-        line_no_ == 0 ? std::string() : " after line " + std::to_string(line_no_);
+    const std::string where = line_no_ == 0 ? std::string() : " after line " + std::to_string(line_no_);
     throw Error(Fault::Read, name_, 0, "the file cannot be read" + where + ": " + ErrorText(code));
   }
   buf_end_ += n;
@@ -811,8 +818,8 @@ ReadStatus FreeReader::Fail(std::string_view token, const char* what) {
 
 ReadStatus FreeReader::FailNull() {
   if (record_ended_)
-    error_ = Error(Fault::Read, name_, line_no_, "holds a slash, which ended the row before this value")
-                 .Found(slash_text_);
+    error_ =
+        Error(Fault::Read, name_, line_no_, "holds a slash, which ended the row before this value").Found(slash_text_);
   else
     error_ = Error(Fault::Read, name_, line_no_, "two commas in a row leave this value empty");
   return ReadStatus::Error;
@@ -878,12 +885,14 @@ ReadStatus FreeReader::NextView(std::string_view& value) {
 }
 
 ReadStatus FreeReader::Next(FieldRef field) {
-  return std::visit([this](auto f) {
-    if constexpr (std::is_same_v<decltype(f), std::span<char>>)
-      return Next(f);
-    else
-      return Next(*f);
-  }, field);
+  return std::visit(
+      [this](auto f) {
+        if constexpr (std::is_same_v<decltype(f), std::span<char>>)
+          return Next(f);
+        else
+          return Next(*f);
+      },
+      field);
 }
 
 ReadStatus FreeReader::Skip() {
@@ -966,4 +975,4 @@ void AppendFreeItem(std::string& out, int64_t value) {
   out.append(buf, r.ptr);
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+namespace mola {
 
 class CommandLine {
  public:
@@ -38,4 +38,4 @@ class CommandLine {
 // The arguments after the program's name, as UTF-8 text.
 std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
-}  // namespace plat
+}  // namespace mola

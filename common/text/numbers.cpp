@@ -1,10 +1,10 @@
-#include "platform/numbers.h"
+#include "text/numbers.h"
 
 #include <charconv>
 #include <cstring>
 #include <system_error>
 
-namespace plat {
+namespace mola {
 
 bool ParseInt32(std::string_view text, int32_t& value) {
   const char* b = text.data();
@@ -85,7 +85,7 @@ bool ParseFloat(std::string_view text, float& value) {
     double dv;
     auto [p2, ec2] = std::from_chars(b, e, dv, std::chars_format::general);
     if (ec2 != std::errc() || p2 != e || dv > 1.0 || dv < -1.0) return false;  // overflow
-    v = static_cast<float>(dv);                                                 // underflow
+    v = static_cast<float>(dv);                                                // underflow
   } else if (ec != std::errc()) {
     return false;
   }
@@ -125,4 +125,4 @@ const char* ParseField(std::string_view text, FieldRef field) {
   return nullptr;
 }
 
-}  // namespace plat
+}  // namespace mola

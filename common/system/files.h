@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error.h"
+#include "base/error.h"
 
-namespace plat {
+namespace mola {
 
 enum class FileRole {
   Result,  // under a temporary name until closed whole
@@ -75,10 +75,10 @@ class OutFile {
 
   std::FILE* file_ = nullptr;
   FileRole role_ = FileRole::Trace;
-  bool standard_ = false;            // standard output, which is not closed
-  std::string name_;                 // as the program names it
-  std::filesystem::path target_;     // the file's place
-  std::filesystem::path written_;    // where it is written: target_, or the temporary name
+  bool standard_ = false;          // standard output, which is not closed
+  std::string name_;               // as the program names it
+  std::filesystem::path target_;   // the file's place
+  std::filesystem::path written_;  // where it is written: target_, or the temporary name
   std::string buf_;
 };
 
@@ -86,4 +86,4 @@ class OutFile {
 // named `name`: for a check before any work.
 void CheckResultPlace(const std::filesystem::path& path, std::string_view name);
 
-}  // namespace plat
+}  // namespace mola

@@ -1,4 +1,4 @@
-#include "platform/folder_lock.h"
+#include "system/folder_lock.h"
 
 #include <cerrno>
 #include <chrono>
@@ -8,9 +8,9 @@
 #include <thread>
 #include <utility>
 
-#include "platform/error.h"
-#include "platform/native_file.h"
-#include "platform/paths.h"
+#include "base/error.h"
+#include "system/native_file.h"
+#include "system/paths.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -25,7 +25,7 @@
 #include <unistd.h>
 #endif
 
-namespace plat {
+namespace mola {
 
 namespace fs = std::filesystem;
 
@@ -109,10 +109,10 @@ int RemoveLeftovers(const fs::path& folder, const std::string& process) {
 std::string TakeOverText(const fs::path& file, const std::string& holder) {
   const int removed = RemoveLeftovers(file.parent_path(), HolderProcess(holder));
   return PathText(file) + ": the run that held this working folder (" + holder +
-       ") ended without giving it up, killed or cut off; this run takes the folder over" +
-       (removed == 1   ? " and removes the unfinished .part file it left"
-        : removed > 1  ? " and removes the " + std::to_string(removed) + " unfinished .part files it left"
-                       : "");
+         ") ended without giving it up, killed or cut off; this run takes the folder over" +
+         (removed == 1  ? " and removes the unfinished .part file it left"
+          : removed > 1 ? " and removes the " + std::to_string(removed) + " unfinished .part files it left"
+                        : "");
 }
 
 }  // namespace
@@ -187,8 +187,8 @@ std::string FolderLock::Take(std::string_view program) {
   const std::string previous = ReadHandle(h);
   const std::string line = Description(program) + "\r\n";
   DWORD put = 0;
-  const bool written = ::SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-                       ::SetEndOfFile(h) && ::WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &put, nullptr) &&
+  const bool written = ::SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER && ::SetEndOfFile(h) &&
+                       ::WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &put, nullptr) &&
                        put == line.size();
   if (!written) {
     const DWORD code = ::GetLastError();
@@ -292,4 +292,4 @@ void FolderLock::Release() noexcept {
 
 #endif
 
-}  // namespace plat
+}  // namespace mola

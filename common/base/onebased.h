@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace plat {
+namespace mola {
 
 namespace detail {
 // A bool in a struct of its own, so that a table of flags is not a packed vector<bool> and
@@ -20,7 +20,9 @@ using Cell = std::conditional_t<std::is_same_v<T, bool>, FlagCell, T>;
 inline bool& Ref(FlagCell& c) { return c.value; }
 inline const bool& Ref(const FlagCell& c) { return c.value; }
 template <class T>
-T& Ref(T& c) { return c; }
+T& Ref(T& c) {
+  return c;
+}
 }  // namespace detail
 
 template <class T>
@@ -74,4 +76,4 @@ class Array2 {
   std::vector<T> v_;
 };
 
-}  // namespace plat
+}  // namespace mola

@@ -1,13 +1,13 @@
-#include "platform/run.h"
+#include "run.h"
 
 #include <new>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/tables.h"
-#include "platform/terminal.h"
+#include "system/terminal.h"
+#include "tables.h"
+#include "text/console.h"
 
-namespace plat {
+namespace mola {
 
 StopRequest StopOf(const Error& error, const StopTexts& texts) {
   return StopRequest(error.lines(), texts[error.kind], StopTexts::status(error.kind));
@@ -41,4 +41,4 @@ void TakeWorkingFolder(FolderLock& folder, std::string_view program) {
   if (!taken_over.empty()) Warn(taken_over);
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -5,7 +5,7 @@
 //  - StopRequest, an early end whose message lines and stop text are fixed words of the
 //    program ("aborted @ 57"), printed as they stand.
 // Both derive from std::exception, so a host that is not one of our programs can catch them.
-// This is the lowest layer of the platform: it includes nothing of the project.
+// It lies on the lowest floor of the library (base/): it includes nothing of the project.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace plat {
+namespace mola {
 
 // What kind of failure; each program maps every kind to its stop text (StopTexts).
 enum class Fault : uint8_t {
@@ -106,4 +106,4 @@ std::string Printable(std::string_view text);
 // The text in double quotes, escaped as Printable escapes it: how messages show what a file holds.
 std::string Quoted(std::string_view text);
 
-}  // namespace plat
+}  // namespace mola

@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "system/terminal.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -8,7 +8,7 @@
 #include <windows.h>
 #endif
 
-namespace plat {
+namespace mola {
 
 void PrepareConsole() {
 #ifdef _WIN32
@@ -17,4 +17,4 @@ void PrepareConsole() {
 #endif
 }
 
-}  // namespace plat
+}  // namespace mola

@@ -31,11 +31,11 @@
 
 // Relative to this folder: installed, the headers lie in include/mola/ and a host's include
 // path holds include/ only.
-#include "../EF_ParseUtilities.h"
-#include "error.h"
+#include "../base/EF_ParseUtilities.h"
+#include "../base/error.h"
 #include "numbers.h"
 
-namespace plat {
+namespace mola {
 
 enum class ReadStatus { Ok = 0, End = -1, Error = 1 };
 
@@ -97,14 +97,14 @@ class FreeReader {
   ReadStatus Next(int32_t& value);
   ReadStatus Next(float& value);
   ReadStatus Next(double& value);
-  ReadStatus Next(std::string& value);       // a text value
-  ReadStatus Next(std::span<char> field);    // a text value cut or padded into a fixed field
+  ReadStatus Next(std::string& value);     // a text value
+  ReadStatus Next(std::span<char> field);  // a text value cut or padded into a fixed field
   // A text value as a view, not copied: of the line, or, for a quoted text with doubled
   // quotes, of the reader's own copy. Valid until the next read. A null value that is not
   // refused leaves `value` as it was. For tables whose cells are converted where they stand.
   ReadStatus NextView(std::string_view& value);
-  ReadStatus Next(FieldRef field);           // a value of the field's type
-  ReadStatus Skip();                         // one value of any kind, discarded
+  ReadStatus Next(FieldRef field);  // a value of the field's type
+  ReadStatus Skip();                // one value of any kind, discarded
   // Passes over `count` values of the current record, each checked as Next(float&) checks
   // it, but neither converted nor kept: the status and error() are those that reading them
   // one by one into a float would give. A plain decimal (sign, digits, point) is recognised
@@ -140,8 +140,8 @@ class FreeReader {
 
  private:
   std::optional<Error> OpenAt(const std::filesystem::path& path, const std::string& shown, OpenMode mode);
-  bool FetchLine();             // next physical line into line_; false at end of input
-  void FillBlock();             // more of the file into buf_; file_eof_ at its end
+  bool FetchLine();  // next physical line into line_; false at end of input
+  void FillBlock();  // more of the file into buf_; file_eof_ at its end
   bool NextToken(std::string_view& token, bool& quoted, bool& null_value);
   bool NextPlainToken(std::string_view& token);  // NextToken's common case, or false
   ReadStatus Fail(std::string_view token, const char* what);
@@ -157,17 +157,17 @@ class FreeReader {
   bool file_eof_ = false;
   std::string stream_line_;
   std::string_view line_;
-  std::size_t pos_ = 0;          // position in line_
+  std::size_t pos_ = 0;  // position in line_
   int64_t line_no_ = 0;
-  int64_t first_line_ = 1;       // the number of the first line (AttachText may set it)
-  bool new_record_ = true;       // the next value must come from a new line
-  bool record_ended_ = false;    // a slash ended the current record
+  int64_t first_line_ = 1;     // the number of the first line (AttachText may set it)
+  bool new_record_ = true;     // the next value must come from a new line
+  bool record_ended_ = false;  // a slash ended the current record
   bool have_line_ = false;
-  bool peeked_ = false;          // line_ was fetched by PeekLine and is still to be read
+  bool peeked_ = false;  // line_ was fetched by PeekLine and is still to be read
   bool refuse_nulls_ = false;
-  bool cr_checked_ = false;      // CountLines found no carriage return inside a line of the file
-  std::string slash_text_;       // the text around the slash that ended the record
-  std::string unquoted_;         // a quoted text with doubled quotes undone
+  bool cr_checked_ = false;  // CountLines found no carriage return inside a line of the file
+  std::string slash_text_;  // the text around the slash that ended the record
+  std::string unquoted_;    // a quoted text with doubled quotes undone
   Error error_{Fault::Read, ""};
 };
 
@@ -188,8 +188,8 @@ void AppendFreeItem(std::string& out, double value);
 void AppendFreeItem(std::string& out, bool value);  // T or F
 void AppendFreeItem(std::string& out, int64_t value);
 template <std::integral T>
-  requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, int64_t>)
-void AppendFreeItem(std::string& out, T value) {
+requires(!std::same_as<T, bool> && !std::same_as<T, char> &&
+         !std::same_as<T, int64_t>) void AppendFreeItem(std::string& out, T value) {
   AppendFreeItem(out, static_cast<int64_t>(value));
 }
 
@@ -202,4 +202,4 @@ std::string FreeLine(const T&... items) {
   return s;
 }
 
-}  // namespace plat
+}  // namespace mola

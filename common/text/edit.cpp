@@ -1,6 +1,6 @@
 // Fixed-column edit descriptors. Each call formats into a small stack buffer and appends
 // one field of exactly w characters to the line (nothing for w <= 0).
-#include "platform/edit.h"
+#include "text/edit.h"
 
 #include <bit>
 #include <charconv>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-namespace plat {
+namespace mola {
 
 namespace {
 
@@ -28,24 +28,9 @@ inline void AppendStars(std::string& out, int w) { out.append(static_cast<std::s
 // the product fits in 64 bits, and the shift by d + e is done exactly, rounding the bits shifted
 // out to the nearest, ties to even. Larger results take std::to_chars.
 constexpr int kMaxIntegerDecimals = 17;
-constexpr uint64_t kPow5[] = {1u,
-                              5u,
-                              25u,
-                              125u,
-                              625u,
-                              3125u,
-                              15625u,
-                              78125u,
-                              390625u,
-                              1953125u,
-                              9765625u,
-                              48828125u,
-                              244140625u,
-                              1220703125u,
-                              6103515625u,
-                              30517578125u,
-                              152587890625u,
-                              762939453125u};
+constexpr uint64_t kPow5[] = {1u,         5u,          25u,         125u,         625u,          3125u,
+                              15625u,     78125u,      390625u,     1953125u,     9765625u,      48828125u,
+                              244140625u, 1220703125u, 6103515625u, 30517578125u, 152587890625u, 762939453125u};
 constexpr uint64_t kPow10Int[] = {1u,
                                   10u,
                                   100u,
@@ -294,4 +279,4 @@ void EditA(std::string& out, std::string_view text, int w) {
   }
 }
 
-}  // namespace plat
+}  // namespace mola

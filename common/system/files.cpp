@@ -1,13 +1,13 @@
-#include "platform/files.h"
+#include "system/files.h"
 
 #include <cerrno>
 #include <system_error>
 #include <utility>
 
-#include "platform/native_file.h"
-#include "platform/paths.h"
+#include "system/native_file.h"
+#include "system/paths.h"
 
-namespace plat {
+namespace mola {
 
 namespace fs = std::filesystem;
 
@@ -206,4 +206,4 @@ void OutFile::Close() {
   NoteNewEntry(target_);
 }
 
-}  // namespace plat
+}  // namespace mola

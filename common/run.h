@@ -7,10 +7,10 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/error.h"
-#include "platform/folder_lock.h"
+#include "base/error.h"
+#include "system/folder_lock.h"
 
-namespace plat {
+namespace mola {
 
 // Runs `body`: 0 when it returns; otherwise the exit status of the stop it ended with. An
 // Error ends with the stop text `texts` gives for its kind; running out of memory is an Error
@@ -24,4 +24,4 @@ StopRequest StopOf(const Error& error, const StopTexts& texts);
 // killed run is said in a warning.
 void TakeWorkingFolder(FolderLock& folder, std::string_view program);
 
-}  // namespace plat
+}  // namespace mola

@@ -1,25 +1,38 @@
-#include "platform/error.h"
+#include "base/error.h"
 
 #include <utility>
 
-namespace plat {
+namespace mola {
 
 namespace {
 
 // The words before the file name, by kind.
 std::string_view KindWords(Fault kind) {
   switch (kind) {
-    case Fault::Read: return "read error in ";
-    case Fault::Open: return "cannot open ";
-    case Fault::Create: return "cannot create ";
-    case Fault::Write: return "cannot write ";
-    default: return "";
+    case Fault::Read:
+      return "read error in ";
+    case Fault::Open:
+      return "cannot open ";
+    case Fault::Create:
+      return "cannot create ";
+    case Fault::Write:
+      return "cannot write ";
+    default:
+      return "";
   }
 }
 
 constexpr std::string_view kKindNames[kFaultCount] = {
-    "read error", "cannot open input", "cannot create output", "write error", "unusable input",
-    "table full", "no usable reply",   "out of memory",        "usage",       "warning under --strict",
+    "read error",
+    "cannot open input",
+    "cannot create output",
+    "write error",
+    "unusable input",
+    "table full",
+    "no usable reply",
+    "out of memory",
+    "usage",
+    "warning under --strict",
     "working folder in use",
     "unexpected failure",
 };
@@ -74,8 +87,8 @@ void Error::Compose() {
   if (text) {
     // A long text is shown by its start: the message names where it is.
     constexpr std::size_t kShown = 60;
-    const std::string shown = Printable(text->size() <= kShown ? std::string_view(*text)
-                                                                 : std::string_view(*text).substr(0, kShown));
+    const std::string shown =
+        Printable(text->size() <= kShown ? std::string_view(*text) : std::string_view(*text).substr(0, kShown));
     m += '"' + shown + (text->size() > kShown ? "...\"" : "\"");
     if (!expected.empty()) m += ' ';
   }
@@ -114,10 +127,18 @@ std::string Printable(std::string_view text) {
     }
     out.push_back('\\');
     switch (c) {
-      case 0: out.push_back('0'); break;
-      case '\t': out.push_back('t'); break;
-      case '\r': out.push_back('r'); break;
-      case '\n': out.push_back('n'); break;
+      case 0:
+        out.push_back('0');
+        break;
+      case '\t':
+        out.push_back('t');
+        break;
+      case '\r':
+        out.push_back('r');
+        break;
+      case '\n':
+        out.push_back('n');
+        break;
       default:
         out.push_back('x');
         out.push_back(kHex[c >> 4]);
@@ -127,4 +148,4 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-}  // namespace plat
+}  // namespace mola
