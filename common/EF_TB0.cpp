@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "EF_HeaderLines.h"
 #include "EF_HeaderValues.h"
 
 namespace mola {
@@ -176,23 +177,7 @@ int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keywo
 }
 
 void GoToStartOfData(FreeReader& unit) {
-  std::string current = "#";
-  bool end_of_header = false;
-  for (;;) {
-    if (end_of_header) return;
-    const std::string_view cleaned = Cleaned(current);
-    if (!cleaned.empty() && cleaned.front() != '#' && cleaned.front() != ':') return;
-    std::string_view read;
-    if (!unit.ReadLine(read)) return;
-    current.assign(read.substr(0, kRestLength));
-    const std::string_view next = Cleaned(current);
-    if (!next.starts_with(':')) continue;
-    std::string keyword(next.size(), ' ');
-    char unused[1];
-    SplitLine(next, std::span<char>(keyword), std::span<char>(unused));
-    ToLowerCase(std::span<char>(keyword));
-    end_of_header = TrimRight(keyword) == ":endheader";
-  }
+  ReadHeaderLines(unit, [](const HeaderLine&) {});
 }
 
 void GoToStartOfData(std::istream& unit) {

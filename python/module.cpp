@@ -39,8 +39,8 @@ constexpr const char* kMakeBasinSignature =
 
 constexpr const char* kMakeBasinAfterFolder = R"(It writes basin\inBasin.xyz, basin\localGeoData.txt (read by convert_precipitation),
 basin\new_GeoData.txt, basin\qxo_spec.new, basin\new.pdl, and the traces
-basin\junk_GeoData.txt and the debug log. Each result file is written under <name>.part and
-takes its name when complete.
+basin\junk_GeoData.txt and the debug log. Each result file is written under a temporary
+<name>.<number>.part and takes its name when complete.
 
 How the columns of data\GeoData.txt are found (columns=):
   "exact"    (the default) names exactly as above, in lower case; the named columns stand
@@ -74,8 +74,8 @@ constexpr const char* kConvertPrecipitationSignature =
 
 constexpr const char* kConvertPrecipitationAfterFolder = R"(It writes pcp_station_location.xyz (one line per gauge: a column whose name is an in-basin
 subbasin), the trace fort.555, and raing\YYYY0101_rag.tb0 for every year from the first day
-row's to the last's. Each result file is written under <name>.part and takes its name when
-complete. It asks no questions.
+row's to the last's. Each result file is written under a temporary <name>.<number>.part and
+takes its name when complete. It asks no questions.
 
 trace=False leaves out the trace fort.555 (and the work that only feeds it); every other file
 and console line stays the same. strict=True (the program's --strict) makes the first
