@@ -306,7 +306,9 @@ TEST(FreeReader, LongLinesAcrossBlocks) {
 }
 
 // Counting the lines left gives what taking them one by one gives: the same number, the same
-// error for a carriage return inside a line, the reader at the end of the input either way.
+// error for a carriage return inside a line, the reader at the end of the input either way,
+// with the baseline and the wider scan. After a count, the file read again from its start
+// gives the same lines as a reader that did not count.
 TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
   const std::string row = "1995-01-01\t" + std::string(2000, '7') + "\n";
   std::string many_rows;
@@ -330,36 +332,66 @@ TEST(FreeReader, CountLinesAgreesWithReadingLineByLine) {
       {"many rows", "DATE\n" + many_rows},
       {"many rows, a CR far on", "DATE\n" + many_rows + "1\r2\n" + many_rows},
       {"a line longer than a block", "DATE\n" + huge_line + "\n" + row + huge_line},
+      {"a CR after a line longer than a block", "DATE\n" + huge_line + "\n" + huge_line + "1\r2\n3\n"},
+      {"CR LF after a line longer than a block", "DATE\n" + huge_line + "\r\n" + huge_line + "\r\n1\r"},
   };
   ts::TempFolder dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     dir.Write("data/Pobs.txt", c.text);
-    for (const bool peek : {false, true}) {
-      auto outcome = [&](bool count) {
+    const auto all_lines = [](FreeReader& r) {
+      std::vector<std::string> lines;
+      std::string_view line;
+      try {
+        while (r.ReadLine(line)) lines.emplace_back(line);
+      } catch (const mola::Error& e) {
+        lines.push_back(e.message());
+      }
+      return lines;
+    };
+    FreeReader fresh;
+    fresh.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
+    const std::vector<std::string> expected = all_lines(fresh);
+    for (const bool wide : {true, false}) {
+      SCOPED_TRACE(wide ? "wide scan" : "baseline scan");
+      mola::testing::UseWideScan(wide);
+      {
         FreeReader r;
         r.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
-        std::string_view line;
-        r.ReadLine(line);
-        int64_t lines = 0;
-        std::string error;
         try {
-          if (peek) r.PeekLine(line);
-          if (count) {
-            lines = r.CountLines();
-          } else {
-            while (r.ReadLine(line)) ++lines;
-          }
-        } catch (const mola::Error& e) {
-          error = e.message();
-          lines = -1;
+          r.CountLines();
+        } catch (const mola::Error&) {
         }
-        const bool more = lines >= 0 && r.ReadLine(line);
-        return std::to_string(lines) + " " + error + (more ? " and more" : "") + " at line " +
-               std::to_string(lines >= 0 ? r.line_number() : 0);
-      };
-      EXPECT_EQ(outcome(true), outcome(false)) << (peek ? "after a peek" : "");
+        r.Rewind();
+        EXPECT_TRUE(all_lines(r) == expected) << "read again after a count";
+      }
+      for (const bool peek : {false, true}) {
+        auto outcome = [&](bool count) {
+          FreeReader r;
+          r.Open("data\\Pobs.txt", mola::OpenMode::MustExist);
+          std::string_view line;
+          r.ReadLine(line);
+          int64_t lines = 0;
+          std::string error;
+          try {
+            if (peek) r.PeekLine(line);
+            if (count) {
+              lines = r.CountLines();
+            } else {
+              while (r.ReadLine(line)) ++lines;
+            }
+          } catch (const mola::Error& e) {
+            error = e.message();
+            lines = -1;
+          }
+          const bool more = lines >= 0 && r.ReadLine(line);
+          return std::to_string(lines) + " " + error + (more ? " and more" : "") + " at line " +
+                 std::to_string(lines >= 0 ? r.line_number() : 0);
+        };
+        EXPECT_EQ(outcome(true), outcome(false)) << (peek ? "after a peek" : "");
+      }
     }
+    mola::testing::UseWideScan(true);
     // The lines themselves, read through the blocks of a large file.
     if (c.text.find('\r') == std::string::npos) {
       FreeReader r;

@@ -400,6 +400,7 @@ void FreeReader::Close() {
   line_ = {};
   have_line_ = false;
   peeked_ = false;
+  cr_checked_ = false;
 }
 
 bool FreeReader::is_open() const { return file_ != nullptr || stream_ != nullptr; }
@@ -459,7 +460,7 @@ bool FreeReader::FetchLine() {
   ++line_no_;
   while (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   if (line_no_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.remove_prefix(3);
-  if (line_.find('\r') != std::string_view::npos)
+  if (!cr_checked_ && line_.find('\r') != std::string_view::npos)
     throw Error(Fault::Read, name_, line_no_,
                 "the line holds a carriage return (CR) before its end: the file has CR line ends "
                 "(old Mac style) and would read as one line; save it with LF or CRLF line ends");
@@ -512,26 +513,80 @@ bool FreeReader::PeekLine(std::string_view& line) {
 
 namespace {
 
-// Line ends in [s, s + n).
-std::size_t CountLineEnds(const char* s, std::size_t n) {
+// Line ends in [s, s + n); `cr` is set when a byte there is a carriage return, so that one
+// pass both counts the lines and tells whether they need the closer look.
+using CountFn = std::size_t (*)(const char*, std::size_t, bool&);
+
+std::size_t CountLineEndsBaseline(const char* s, std::size_t n, bool& cr) {
   std::size_t count = 0, i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
   // Per byte lane, a counter that each 16-byte step raises by one where the byte is a line
   // end; summed before it can wrap.
-  const __m128i nl = _mm_set1_epi8('\n');
+  const __m128i nl = _mm_set1_epi8('\n'), cr_c = _mm_set1_epi8('\r');
+  __m128i crs = _mm_setzero_si128();
   while (n - i >= 16) {
     __m128i lanes = _mm_setzero_si128();
     const std::size_t steps = std::min<std::size_t>((n - i) / 16, 255);
     for (std::size_t k = 0; k < steps; ++k, i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
       lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, nl));
+      crs = _mm_or_si128(crs, _mm_cmpeq_epi8(v, cr_c));
     }
     const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
     count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
+  if (_mm_movemask_epi8(crs) != 0) cr = true;
 #endif
-  for (; i < n; ++i) count += s[i] == '\n' ? 1 : 0;
+  for (; i < n; ++i) {
+    count += s[i] == '\n' ? 1 : 0;
+    if (s[i] == '\r') cr = true;
+  }
+  return count;
+}
+
+#ifdef MOLA_WIDE_SCAN
+// The same, thirty-two bytes a step.
+MOLA_WIDE_TARGET std::size_t CountLineEndsWide(const char* s, std::size_t n, bool& cr) {
+  std::size_t count = 0, i = 0;
+  const __m256i nl = _mm256_set1_epi8('\n'), cr_c = _mm256_set1_epi8('\r');
+  __m256i crs = _mm256_setzero_si256();
+  while (n - i >= 32) {
+    __m256i lanes = _mm256_setzero_si256();
+    const std::size_t steps = std::min<std::size_t>((n - i) / 32, 255);
+    for (std::size_t k = 0; k < steps; ++k, i += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v, nl));
+      crs = _mm256_or_si256(crs, _mm256_cmpeq_epi8(v, cr_c));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+  }
+  if (!_mm256_testz_si256(crs, crs)) cr = true;
+  for (; i < n; ++i) {
+    count += s[i] == '\n' ? 1 : 0;
+    if (s[i] == '\r') cr = true;
+  }
+  return count;
+}
+#endif
+
+CountFn ChooseCount(bool wide) {
+#ifdef MOLA_WIDE_SCAN
+  __builtin_cpu_init();
+  if (wide && __builtin_cpu_supports("avx2")) return CountLineEndsWide;
+#else
+  (void)wide;
+#endif
+  return CountLineEndsBaseline;
+}
+
+// The count CountLines uses, chosen once.
+CountFn& CountInUse() {
+  static CountFn count = ChooseCount(true);
   return count;
 }
 
@@ -577,25 +632,48 @@ int64_t FreeReader::CountLines() {
   record_ended_ = false;
   have_line_ = false;
   line_ = {};
+  bool open_line = false;  // the start of a line was counted and dropped, its end not yet
   for (;;) {
     const char* const base = buf_.data();
-    // The whole lines of the block, up to its last line end.
-    std::size_t last = buf_pos_ + PastLastLineEnd(base + buf_pos_, buf_end_ - buf_pos_);
-    if (last == buf_pos_ && file_eof_) last = buf_end_;  // the last line, without a line end
-    if (last > buf_pos_) {
-      const std::size_t n = last - buf_pos_;
-      if (!CarriageReturnsEndLines(base + buf_pos_, n, last == buf_end_ && file_eof_)) {
-        // ReadLine reports the line with the carriage return.
-        while (ReadLine(line)) ++lines;
-        return lines;
+    if (buf_end_ > buf_pos_) {
+      bool cr = false;
+      std::size_t ends = CountInUse()(base + buf_pos_, buf_end_ - buf_pos_, cr);
+      if (!cr) {
+        // The whole block is counted and dropped, the start of its last line with it: that
+        // line is counted at its end. The block is not kept for a long line.
+        lines += static_cast<int64_t>(ends);
+        line_no_ += static_cast<int64_t>(ends);
+        open_line = base[buf_end_ - 1] != '\n';
+        buf_pos_ = buf_end_;
+      } else {
+        // A carriage return: the whole lines of the block, up to its last line end, are
+        // checked as ReadLine would check them.
+        std::size_t last = buf_pos_ + PastLastLineEnd(base + buf_pos_, buf_end_ - buf_pos_);
+        if (last == buf_pos_ && file_eof_) last = buf_end_;  // the last line, without a line end
+        if (last > buf_pos_) {
+          const std::size_t n = last - buf_pos_;
+          if (!CarriageReturnsEndLines(base + buf_pos_, n, last == buf_end_ && file_eof_)) {
+            // ReadLine reports the line with the carriage return.
+            while (ReadLine(line)) ++lines;
+            return lines;
+          }
+          ends = CountInUse()(base + buf_pos_, n, cr);
+          if (base[last - 1] != '\n') ++ends;
+          lines += static_cast<int64_t>(ends);
+          line_no_ += static_cast<int64_t>(ends);
+          buf_pos_ = last;
+          open_line = false;
+        }
       }
-      std::size_t ends = CountLineEnds(base + buf_pos_, n);
-      if (base[last - 1] != '\n') ++ends;
-      lines += static_cast<int64_t>(ends);
-      line_no_ += static_cast<int64_t>(ends);
-      buf_pos_ = last;
     }
-    if (file_eof_ && buf_pos_ == buf_end_) return lines;
+    if (file_eof_ && buf_pos_ == buf_end_) {
+      if (open_line) {  // the last line, without a line end
+        ++lines;
+        ++line_no_;
+      }
+      cr_checked_ = true;  // every line before was taken by FetchLine, which checks it
+      return lines;
+    }
     FillBlock();
   }
 }
@@ -865,6 +943,7 @@ void FreeReader::StopOnError() const { throw error_; }
 
 bool testing::UseWideScan(bool use) {
   PassInUse() = ChoosePass(use);
+  CountInUse() = ChooseCount(use);
   return PassInUse() != PassBaseline;
 }
 

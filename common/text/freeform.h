@@ -88,7 +88,8 @@ class FreeReader {
   bool PeekLine(std::string_view& line);
   // Takes every line that is left, as ReadLine would one by one, and returns their number:
   // a carriage return inside a line stops it with ReadLine's error. A file's blocks are
-  // counted whole, at the speed of a line count.
+  // counted whole, at the speed of a line count. Having counted a file to its end, the reader
+  // does not look for carriage returns inside its lines again after Rewind.
   int64_t CountLines();
 
   // Free-form record reading, value by value.
@@ -164,14 +165,16 @@ class FreeReader {
   bool have_line_ = false;
   bool peeked_ = false;  // line_ was fetched by PeekLine and is still to be read
   bool refuse_nulls_ = false;
+  bool cr_checked_ = false;  // CountLines found no carriage return inside a line of the file
   std::string slash_text_;  // the text around the slash that ended the record
   std::string unquoted_;    // a quoted text with doubled quotes undone
   Error error_{Fault::Read, ""};
 };
 
 namespace testing {
-// Whether SkipNumbers may scan with the processor's 256-bit instructions where it has them
-// (the default); false keeps it to the baseline ones, so that a test covers both scans.
+// Whether SkipNumbers and CountLines may scan with the processor's 256-bit instructions where
+// it has them (the default); false keeps them to the baseline ones, so that a test covers both
+// scans.
 // Returns whether the wider scan is now in use.
 bool UseWideScan(bool use);
 }  // namespace testing
