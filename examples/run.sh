@@ -3,11 +3,11 @@
 # make_MOLA_bsn first (its two questions answered from answers.txt), then MOLA_QX_P, then
 # draw_shed draws the network as basin\new_GeoData.svg. The example folder is copied to
 # build/example-run so that the shipped copy stays as it is; the results are listed at the end.
-# First it installs what the build lacks (cmake/install-deps.sh, group build).
+# First it installs what the build lacks (scripts/install-deps.sh, group build).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$top"
-bash cmake/install-deps.sh build
+bash scripts/install-deps.sh build
 cmake --preset example >/dev/null
 cmake --build --preset example --target make_MOLA_bsn MOLA_QX_P draw_shed
 

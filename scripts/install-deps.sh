@@ -3,8 +3,8 @@
 # with apt-get: as root directly, otherwise through sudo. Where there is no apt-get (or no way
 # to become root), it names the missing packages and exits with status 1.
 #
-#   bash cmake/install-deps.sh [GROUP...]       install what the groups lack (default: build tests)
-#   bash cmake/install-deps.sh --list [GROUP...] print the groups' packages, one a line
+#   bash scripts/install-deps.sh [GROUP...]       install what the groups lack (default: build tests)
+#   bash scripts/install-deps.sh --list [GROUP...] print the groups' packages, one a line
 #
 # The groups (the one list of packages is the table below):
 #   build     CMake, g++, make and CLI11: make_MOLA_bsn, MOLA_QX_P, draw_shed and the library

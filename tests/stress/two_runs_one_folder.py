@@ -9,7 +9,7 @@ same files; each round's files must be those of a run alone. Each run either end
 stops at once with the message of a folder in use (exit status 1); at least one ends
 normally; no temporary .part file and no lock file is left.
 
-  two_runs_one_folder.py --bin BUILD_DIR [--rounds 50] [--example examples/small-basin]
+  tests/stress/two_runs_one_folder.py --bin BUILD_DIR [--rounds 50] [--example examples/small-basin]
 
 BUILD_DIR is a build folder of the project (build/default). Prints the rounds where one run
 stopped and those where the two ran one after the other; exits 1 at the first mixed round.
@@ -108,7 +108,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True, help="the build folder (build/default)")
     ap.add_argument("--rounds", type=int, default=50)
-    ap.add_argument("--example", default=os.path.join(HERE, "..", "examples", "small-basin"))
+    ap.add_argument("--example", default=os.path.join(HERE, "..", "..", "examples", "small-basin"))
     a = ap.parse_args()
     a.bin = os.path.abspath(a.bin)
     suffix = ".exe" if os.name == "nt" else ""

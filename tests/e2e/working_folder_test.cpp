@@ -121,7 +121,7 @@ std::map<std::string, std::string> BasinFiles(const ts::TempFolder& dir) {
 
 // Two runs that would write different files, started together in one folder: one stops with
 // the lock message, or they run one after the other; the folder never holds files of both.
-// (tests/two_runs_one_folder.py starts many more rounds of both programs.)
+// (tests/stress/two_runs_one_folder.py starts many more rounds of both programs.)
 TEST(FolderLock, TwoRunsStartedTogetherNeverMixTheirFiles) {
   // Another outlet and another wetland split: every file of the two runs differs.
   const std::vector<std::string> args[2] = {{"--outlet", "auto", "--wetland", "1"},
