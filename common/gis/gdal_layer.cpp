@@ -163,6 +163,11 @@ OpenLayer Open(const LayerSource& source, GdalMessages& messages) {
                 "holds " + std::to_string(count) + " layers (" + names + "): name one as " + source.shown + ":LAYER");
   }
   open.name = open.layer->GetName();
+  // An empty layer says so before it is asked for fields, which an empty GeoJSON lacks.
+  open.layer->ResetReading();
+  if (!OGRFeatureUniquePtr(open.layer->GetNextFeature()))
+    throw Error(Fault::Input, source.shown, 0, open.Layer() + " holds no features: it gives no subbasin a position");
+  open.layer->ResetReading();
   return open;
 }
 
@@ -393,8 +398,6 @@ Positions ReadLayerPositions(const LayerSource& source, const PositionFields& fi
     features.push_back(p.feature);
     out.positions.push_back(p);
   }
-  if (out.positions.empty())
-    throw Error(Fault::Input, open.file, 0, open.Layer() + " holds no features: it gives no subbasin a position");
   std::tie(out.from_system, out.to_system) = Transform(open, grid, xs, ys, features, messages);
   for (std::size_t i = 0; i < xs.size(); ++i) {
     out.positions[i].x = xs[i];
@@ -495,8 +498,6 @@ Outlines ReadLayerOutlines(const LayerSource& source, std::string_view subid_fie
     starts.push_back(std::move(ring_starts));
     out.outlines.push_back(std::move(o));
   }
-  if (out.outlines.empty())
-    throw Error(Fault::Input, open.file, 0, open.Layer() + " holds no features: there is no outline to draw");
   Transform(open, grid, xs, ys, features, messages);
   for (std::size_t k = 0; k < out.outlines.size(); ++k) {
     const std::vector<std::size_t>& s = starts[k];
