@@ -146,7 +146,7 @@ void CheckSubbasinPositions(BasinRun& run) {
     for (std::size_t i = 0; i < others.size(); ++i) named += (i ? ", " : "") + mola::Quoted(others[i]);
     if (!others.empty())
       e.Note("the " + std::string(layer.plain_table ? "column" : "field") + (others.size() == 1 ? " " : "s ") + named +
-             (others.size() == 1 ? " holds" : " hold") + " every subid of the basin: name it with --subid-field " +
+             (others.size() == 1 ? " holds" : " hold") + " every subid of the basin: name " + (others.size() == 1 ? "it" : "one") + " with --subid-field " +
              others.front());
     else
       e.Note("give every subbasin of the basin its " + layer.item + " in " + layer.file +
