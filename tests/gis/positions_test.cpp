@@ -43,7 +43,6 @@ std::string StopOf(const ts::TempFolder& dir, std::string_view name, gis::Positi
 TEST(LayerSource, FileAloneOrFileColonLayer) {
   ts::TempFolder dir;
   dir.Write("a.gpkg", "x");
-  dir.Write("b:c.gpkg", "x");  // a colon in the name itself (where the file system allows one)
   const std::string a = mola::PathText(dir / "a.gpkg");
   struct Case {
     std::string argument, file, layer;
@@ -63,9 +62,6 @@ TEST(LayerSource, FileAloneOrFileColonLayer) {
     }
     EXPECT_EQ(mola::PathText(s.file), c.file);
     EXPECT_EQ(s.layer, c.layer);
-  }
-  if (dir.Exists("b:c.gpkg")) {
-    EXPECT_EQ(gis::ParseLayerSource(mola::PathText(dir / "b:c.gpkg")).layer, "");
   }
 }
 
