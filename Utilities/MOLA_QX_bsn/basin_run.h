@@ -13,6 +13,7 @@
 #include "EF_SubbasinList.h"
 #include "base/EF_ParseUtilities.h"
 #include "base/onebased.h"
+#include "gis/positions.h"
 #include "system/files.h"
 #include "system/folder_lock.h"
 #include "tables.h"
@@ -50,6 +51,10 @@ struct BasinRun {
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   bool strict = false;       // every warning is a stop (--strict)
+  // --positions FILE[:LAYER] (empty: none), --subid-field, --elevation-field: the positions
+  // (and elevations) of the subbasins from a layer, in place of the table's columns.
+  std::string positions;
+  mola::gis::PositionFields position_fields;
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
@@ -66,6 +71,12 @@ struct BasinRun {
   Array1<float> AREA, LONG, LAT, ELV, SLOPE, LAKE_DEPTH, RIVLEN;
   Array2<float> SLC;  // (row, class 1..nslc)
   Array1<bool> INBASIN;
+
+  // Positions from the layer (--positions): what was read, the position of each row (an index
+  // into it, -1: none) and, where the table has the columns too, the table's own coordinates.
+  mola::gis::Positions layer;
+  std::vector<int64_t> position_of;
+  std::vector<float> table_long, table_lat;
 
   // Outlets and the in-basin subset.
   static constexpr int32_t kMaxOutlets = 1000;
@@ -88,7 +99,8 @@ struct BasinRun {
   int32_t SPLIT_TYPE = 0;
   float split = 0.0f;
 
-  // Map header of basin\milk.map.
+  // Map header of basin\milk.map (read once: by the positions, else by the grid network).
+  bool map_read = false;
   mola::FixedText<10> PROJECTION, ELLIPSOID, ZONE{"00"};
   float XORIGIN = 0, YORIGIN = 0, XDELTA = 0, YDELTA = 0;
   int32_t XCOUNT = 0, YCOUNT = 0;

@@ -26,6 +26,16 @@ inline constexpr std::string_view kWetlandQuestion = "Enter 1 or 2";
 //   noutlets.
 void OpenDebugLog(BasinRun& run);
 void ReadSubbasinTable(BasinRun& run);
+// subbasin_positions.cpp (with --positions; without it they do nothing)
+//   ReadSubbasinPositions: reads positions, position_fields, basin\milk.map's header (through
+//   ReadMapHeader: the grid's system), the layer and SUBID; writes layer, position_of,
+//   table_long, table_lat and LONG, LAT (ELV with --elevation-field) of every row the layer
+//   has. Warns of features whose subid no row holds and of subids that two features hold.
+//   CheckSubbasinPositions (after MarkInBasin): reads INBASIN, position_of, layer; stops on an
+//   in-basin subbasin that the layer lacks (or whose elevation it lacks); warns of in-basin
+//   subbasins whose table position lies in another map cell.
+void ReadSubbasinPositions(BasinRun& run);
+void CheckSubbasinPositions(BasinRun& run);
 // outlets.cpp
 //   OutletDialogue: asks on the console; reads SUBID, MAINDOWN, noutlets; writes OUTLETID,
 //   noutlets, OUTLET_N, MAINDOWN (9999 for replaced outlets, -9999 for the chosen one).
@@ -51,7 +61,11 @@ void AdjustImperviousAndWetland(BasinRun& run);
 //   (PROJECTION ... NPRINT, AL), NEXT, XXX, YYY, DRAREA, BANKFULL, CHA_SLOPE, FRAC, IAK, ICHNL,
 //   IREACH, and junk (basin\junk_GeoData.txt, open until WriteWatershedTable).
 //   SlopeRow: the row whose elevation and river length the channel slope of grid n takes.
+//   ReadMapHeader: reads basin\milk.map; writes the map header and map_read.
+//   CellOf: the column (row) of a longitude (latitude) on the map grid, truncated toward zero.
 void BuildGridNetwork(BasinRun& run);
+void ReadMapHeader(BasinRun& run);
+int32_t CellOf(float coordinate, float origin, float delta);
 int32_t SlopeRow(const BasinRun& run, int32_t n);
 // watershed_table.cpp
 //   WriteWatershedTable: reads the grid tables, the map header, CLASSNAME, CLASS_COMB; writes
@@ -94,8 +108,10 @@ inline void Convert(BasinRun& run) {
   OpenDebugLog(run);
   ReadSubbasinTable(run);
   CheckSubbasinTable(run);
+  ReadSubbasinPositions(run);
   OutletDialogue(run);
   MarkInBasin(run);
+  CheckSubbasinPositions(run);
   CheckInBasin(run);
   WriteInBasinSubset(run);
   CombineLandClasses(run);

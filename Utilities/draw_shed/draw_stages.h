@@ -20,6 +20,11 @@ void CheckPicture(ShedRun& run);
 //   the grid list; warns of grids outside the map (placed in its nearest cell) and grids
 //   draining into themselves.
 void ReadWatershedTable(ShedRun& run);
+// read_subbasin_outlines.cpp
+//   ReadSubbasinOutlines (with --subbasins): reads subbasins, subid_field, header (the map's
+//   system; a UTM zone from the table's header or the basin\milk.map beside the table);
+//   writes outlines, transformed into the map's system.
+void ReadSubbasinOutlines(ShedRun& run);
 // lay_out_grid.cpp
 //   LayOutGrid: reads header, ndoubtful; writes cell, left, top, width, height.
 void LayOutGrid(ShedRun& run);
@@ -35,6 +40,7 @@ inline constexpr mola::StopTexts kStopTexts{"Program aborted in draw_shed"};
 inline void Convert(ShedRun& run) {
   CheckPicture(run);
   ReadWatershedTable(run);
+  ReadSubbasinOutlines(run);
   LayOutGrid(run);
   WriteSvg(run);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EF_Module.h"
+#include "gis/positions.h"
 
 namespace shed {
 
@@ -21,6 +22,8 @@ struct ShedRun {
   bool to_standard_output = false;  // -o -: the picture goes to standard output
   Attribute color = Attribute::Elevation;
   int32_t color_class = 0;  // the class of Attribute::Class, 1..classcount
+  std::string subbasins;    // --subbasins FILE[:LAYER]: a polygon layer whose outlines are drawn ("": none)
+  std::string subid_field;  // --subid-field ("": the field subid in any letter case)
 
   // The table: its header through the library, then one entry per grid row (index n - 1).
   std::string table_name;  // the table as messages and the title name it
@@ -35,6 +38,9 @@ struct ShedRun {
   std::vector<bool> doubtful;
   int32_t ndoubtful = 0;
   float value_min = 0, value_max = 0;  // over the in-basin grids 1..naa (the outlet row is zeros)
+
+  // The subbasins' outlines in the map grid's system (--subbasins).
+  mola::gis::Outlines outlines;
 
   // The layout, in picture units (pixels): the map grid's cells of `cell` units, the map's
   // upper left corner at (left, top) and the picture's size.
