@@ -8,7 +8,7 @@
 #include "bsn_help.h"
 #include "bsn_stages.h"
 #include "run.h"
-#include "system/command_line.h"
+#include "command_line.h"
 
 namespace {
 

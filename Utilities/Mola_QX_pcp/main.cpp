@@ -7,7 +7,7 @@
 #include "pcp_help.h"
 #include "pcp_stages.h"
 #include "run.h"
-#include "system/command_line.h"
+#include "command_line.h"
 
 namespace {
 
