@@ -204,10 +204,10 @@ TEST(GridNetwork, ChannelSlopes) {
     Folder f;
     BasinRun run;
     FillBasin(run,
-         {{1, 2, 1e6f, -99.95f, 49.05f, c.elv_up, c.len_up},
-          {2, -999, 1e6f, -99.95f, 49.05f, c.elv_down, c.len_down},
-          {3, 0}},
-         2);
+              {{1, 2, 1e6f, -99.95f, 49.05f, c.elv_up, c.len_up},
+               {2, -999, 1e6f, -99.95f, 49.05f, c.elv_down, c.len_down},
+               {3, 0}},
+              2);
     Build(run);
     if (std::isnan(c.slope))
       EXPECT_TRUE(std::isnan(run.CHA_SLOPE(1))) << run.CHA_SLOPE(1);
