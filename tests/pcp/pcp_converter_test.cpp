@@ -489,6 +489,7 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
     const char* name;
     const char* rows;  // day rows of columns A B C D (without a fault, every cell is a number)
     const char* message;
+    const char* note = nullptr;  // a second message line
   } cases[] = {
       {"not a number", "1995-01-01 1 2 3 4\n1995-01-02 5 6 x7 8\n",
        "read error in data\\Pobs.txt line 3, day row 2 of 2: \"x7\" is not a number"},
@@ -505,8 +506,11 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
       {"a slash", "1995-01-01 1 2 3/5 4\n",
        "read error in data\\Pobs.txt line 2, day row 1 of 1: \"3/5\" holds a slash, which ended the row before this "
        "value"},
+      // The stop names the line that stops short too, in a note of its own.
       {"a row that stops short takes the next date", "1995-01-01 1 2 3\n1995-01-02 5 6 7 8\n",
-       "read error in data\\Pobs.txt line 3, day row 1 of 2: \"1995-01-02\" is not a number"},
+       "read error in data\\Pobs.txt line 3, day row 1 of 2: \"1995-01-02\" is not a number",
+       "data\\Pobs.txt line 2 holds 4 values where a row has 5 (the date and the header's 4 columns), so the row "
+       "took the values it lacks from the next line (an empty cell between two tabs or blanks is no value)"},
       {"the last row stops short", "1995-01-01 1 2 3 4\n1995-01-02 5 6 7\n",
        "read error in data\\Pobs.txt, day row 2 of 2: the input ended after line 3 before all values were read"},
   };
@@ -521,7 +525,9 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
       ts::ConsoleCapture console;
       pcp::PcpRun run;
       const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
-      EXPECT_EQ(stop.lines, std::vector<std::string>{c.message});
+      std::vector<std::string> lines{c.message};
+      if (c.note) lines.push_back(c.note);
+      EXPECT_EQ(stop.lines, lines);
       EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: read error");
       EXPECT_FALSE(ws.dir.Exists("pcp_station_location.xyz"));
     }
