@@ -39,6 +39,27 @@ enum class ColumnReading {
   ByName,
 };
 
+// Where a subbasin lies, in degrees (longitude, latitude): what a map grid is laid around.
+struct SubbasinPosition {
+  int32_t subid;
+  double x, y;
+};
+
+// The roles of three new classes in the impervious and wetland steps, by new class number.
+// Without a name they have the places they have always had: the pervious class that receives
+// the impervious share is class 1, the impervious class the last, the wetland the third from
+// the end.
+struct ClassRoles {
+  int32_t pervious = 0;
+  int32_t impervious = 0;
+  int32_t wetland = 0;
+};
+// The role column of basin\class_combine.csv: its title on line 2 (the sixth), and its words.
+inline constexpr std::string_view kRoleTitle = "role";
+inline constexpr std::string_view kPerviousRole = "pervious";
+inline constexpr std::string_view kImperviousRole = "impervious";
+inline constexpr std::string_view kWetlandRole = "wetland";
+
 struct BasinRun {
   // The run's hold on its working folder: taken first by Convert, given up at its end, or,
   // when the run stops, as the run goes (declared first: every file of the run is closed
@@ -50,6 +71,8 @@ struct BasinRun {
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   bool strict = false;       // every warning is a stop (--strict)
+  bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
+  double init_cell_size = 0;  // --init --cell-size: the map grid's cell in degrees (0: a default)
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
@@ -66,6 +89,7 @@ struct BasinRun {
   Array1<float> AREA, LONG, LAT, ELV, SLOPE, LAKE_DEPTH, RIVLEN;
   Array2<float> SLC;  // (row, class 1..nslc)
   Array1<bool> INBASIN;
+  std::vector<int32_t> drains_outside;  // rows whose receiving subid no row holds (as read)
 
   // Outlets and the in-basin subset.
   static constexpr int32_t kMaxOutlets = 1000;
@@ -87,6 +111,13 @@ struct BasinRun {
   Array1<mola::FixedText<16>> CLASSNAME;
   int32_t SPLIT_TYPE = 0;
   float split = 0.0f;
+  // The new classes the impervious and wetland steps work on: named (roles_given, or the role
+  // column of basin\class_combine.csv), or in the places they have always had.
+  ClassRoles roles_given;  // --pervious-class, --impervious-class, --wetland-class (0: not given)
+  ClassRoles roles;        // in effect, from CombineLandClasses on
+  bool roles_named = false;  // some role was named rather than taken by its place
+
+  bool qxo_spec_written = false;  // basin\qxo_spec.new (a run goes on without it)
 
   // Map header of basin\milk.map.
   mola::FixedText<10> PROJECTION, ELLIPSOID, ZONE{"00"};

@@ -2,6 +2,7 @@
 // basin\new_GeoData.txt and its companion files. main turns the command line into the run's
 // settings and answers, then runs the stages (Convert).
 #include <charconv>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "bsn_stages.h"
 #include "run.h"
 #include "system/command_line.h"
+#include "text/console.h"
 
 namespace {
 
@@ -86,14 +88,50 @@ int main(int argc, char** argv) {
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the search trace basin\\junk_GeoData.txt");
   bool strict = false;
   command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
+  bool quiet = false;
+  command_line.app().add_flag(
+      "--quiet", quiet,
+      "Show only the questions, the warnings, the stop lines and the closing line, and what was written");
+  bsn::ClassRoles roles;
+  command_line.app()
+      .add_option("--pervious-class", roles.pervious, "The new class that takes 70% of the impervious class (default 1)")
+      ->check(CLI::PositiveNumber);
+  command_line.app()
+      .add_option("--impervious-class", roles.impervious, "The impervious (urban) new class (default: the last)")
+      ->check(CLI::PositiveNumber);
+  command_line.app()
+      .add_option("--wetland-class", roles.wetland, "The wetland new class that is split (default: the third from the end)")
+      ->check(CLI::PositiveNumber);
+  bool init = false;
+  CLI::Option* init_flag = command_line.app().add_flag(
+      "--init", init,
+      "Make the working folder ready from data\\GeoData.txt: the folders, basin\\class_combine.csv and "
+      "basin\\milk.map (where none exists), then end");
+  double cell_size = 0;
+  command_line.app()
+      .add_option("--cell-size", cell_size, "With --init: the cell of the map grid, in degrees (default: from the table)")
+      ->check(CLI::PositiveNumber)
+      ->needs(init_flag);
+  init_flag->excludes("--outlet")->excludes("--wetland")->excludes("--no-trace");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
+  // A quiet run's console passes on only the lines kept (questions, warnings, stops, closing).
+  mola::QuietOutput quiet_output(std::cout);
+  std::ostream quiet_console(&quiet_output);
+  if (quiet) mola::RedirectConsole(nullptr, &quiet_console);
   return mola::RunMain(
       [&] {
         bsn::BasinRun run;
         run.trace = !no_trace;
         run.strict = strict;
+        run.quiet = quiet;
+        run.roles_given = roles;
         if (columns == "by-name") run.columns = bsn::ColumnReading::ByName;
+        if (init) {
+          run.init_cell_size = cell_size;
+          bsn::Init(run);
+          return;
+        }
         if (outlet == "auto") {
           run.answers.Give(std::string(bsn::kContinueQuestion), "y");
         } else if (!outlet.empty()) {

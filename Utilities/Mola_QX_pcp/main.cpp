@@ -1,6 +1,7 @@
 // MOLA_QX_P: from the daily precipitation table data\Pobs.txt to one tb0 rain-gauge file
 // per year in raing\. main turns the command line into the run's settings, then runs the
 // stages (Convert).
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "pcp_stages.h"
 #include "run.h"
 #include "system/command_line.h"
+#include "text/console.h"
 
 namespace {
 
@@ -44,12 +46,20 @@ int main(int argc, char** argv) {
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the trace fort.555");
   bool strict = false;
   command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
+  bool quiet = false;
+  command_line.app().add_flag(
+      "--quiet", quiet, "Show only the warnings, the stop lines and the closing line, and what was written");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
+  // A quiet run's console passes on only the lines kept (warnings, stops, closing).
+  mola::QuietOutput quiet_output(std::cout);
+  std::ostream quiet_console(&quiet_output);
+  if (quiet) mola::RedirectConsole(nullptr, &quiet_console);
   return mola::RunMain(
       [&] {
         pcp::PcpRun run;
         run.trace = !no_trace;
         run.strict = strict;
+        run.quiet = quiet;
         pcp::Convert(run);
       },
       pcp::kStopTexts);

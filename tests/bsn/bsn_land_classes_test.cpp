@@ -384,8 +384,8 @@ TEST_F(LandClasses, WetlandOptionTwoCouplesUpToAQuarter) {
   EXPECT_EQ(DebugLines()[1], " 1 0.25 0.25 0.3");
 }
 
-// Answers 1 and 2 take no further line; any other integer warns, waits for Enter and
-// applies option 2.
+// Answers 1 and 2 take no further line; any other integer is reported (its old lines, then a
+// warning), waits for Enter and applies option 2.
 TEST_F(LandClasses, WetlandAnswerOtherThanOneOrTwoPausesAndTakesOptionTwo) {
   struct Case {
     std::string input;
@@ -402,10 +402,12 @@ TEST_F(LandClasses, WetlandAnswerOtherThanOneOrTwoPausesAndTakesOptionTwo) {
     const auto out = console.lines();
     auto at = std::find(out.begin(), out.end(), " Enter 1 or 2");
     ASSERT_NE(at, out.end());
-    std::vector<std::string> after(at + 1, at + (c.warned ? 7 : 3));
+    std::vector<std::string> after(at + 1, at + (c.warned ? 8 : 3));
     std::vector<std::string> expected = {" You have entered  " + c.input.substr(0, 1)};
     if (c.warned)
       expected.insert(expected.end(), {" invaled answer", " default =2 assumed", " ",
+                                       "Warning: the reply 3 to \"Enter 1 or 2\" is neither 1 nor 2; the wetland is "
+                                       "split by option 2",
                                        " Hit enter to continue with this entry"});
     expected.push_back(" Revised classcount = 6");
     EXPECT_EQ(after, expected);
