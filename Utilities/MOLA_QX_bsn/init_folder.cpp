@@ -10,7 +10,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
@@ -104,20 +104,29 @@ MapGrid GridAround(const std::vector<SubbasinPosition>& positions, double size) 
   return g;
 }
 
-// How many positions share a cell with one before them, as the run places them: column
-// trunc((LONG - XORIGIN) / XDELTA) + 1 in floats, from the header as read back.
-int64_t SharedCells(const std::vector<SubbasinPosition>& positions, const MapGrid& g) {
+// The cells that hold more than one position, and the positions in them, as the run places
+// them: column trunc((LONG - XORIGIN) / XDELTA) + 1 in floats, from the header as read back.
+struct Sharing {
+  int64_t cells = 0, positions = 0;
+};
+Sharing SharedCells(const std::vector<SubbasinPosition>& positions, const MapGrid& g) {
   const float x0 = ReadBack(g.XOrigin()), y0 = ReadBack(g.YOrigin()), d = ReadBack(g.Delta());
-  std::unordered_set<uint64_t> cells;
+  std::unordered_map<uint64_t, int64_t> cells;
   cells.reserve(positions.size());
-  int64_t shared = 0;
+  Sharing s;
   for (const SubbasinPosition& p : positions) {
     const auto col = static_cast<int64_t>(std::trunc((static_cast<float>(p.x) - x0) / d));
     const auto row = static_cast<int64_t>(std::trunc((static_cast<float>(p.y) - y0) / d));
     const uint64_t cell = static_cast<uint64_t>(static_cast<uint32_t>(col)) << 32 | static_cast<uint32_t>(row);
-    if (!cells.insert(cell).second) ++shared;
+    const int64_t held = ++cells[cell];
+    if (held == 2) {
+      ++s.cells;
+      s.positions += 2;
+    } else if (held > 2) {
+      ++s.positions;
+    }
   }
-  return shared;
+  return s;
 }
 
 // The default cell size: the largest round size (1, 2 or 5 times a power of ten) that gives
@@ -141,7 +150,7 @@ double DefaultCellSize(const std::vector<SubbasinPosition>& positions) {
       if (size <= extent / 10 && size >= extent / 200) sizes.push_back(size);
     }
   for (const double size : sizes)
-    if (SharedCells(positions, GridAround(positions, size)) == 0) return size;
+    if (SharedCells(positions, GridAround(positions, size)).cells == 0) return size;
   return sizes.back();
 }
 
@@ -173,12 +182,13 @@ void WriteMap(const BasinRun& run, const std::vector<SubbasinPosition>& position
   map.Line(":FileType r2c  ASCII  EnSim 1.0");
   map.Line("#");
   map.Line("# The map grid of the basin, written by make_MOLA_bsn --init around the " + std::to_string(positions.size()) +
-           " subbasins");
-  map.Line("# of data\\GeoData.txt (longitude " + mola::FreeLine(static_cast<float>(minx)).substr(1) + " to " +
+           " subbasins of");
+  map.Line("# data\\GeoData.txt, longitude " + mola::FreeLine(static_cast<float>(minx)).substr(1) + " to " +
            mola::FreeLine(static_cast<float>(maxx)).substr(1) + ", latitude " +
            mola::FreeLine(static_cast<float>(miny)).substr(1) + " to " +
-           mola::FreeLine(static_cast<float>(maxy)).substr(1) + "), with a cell to spare");
-  map.Line("# on every side. Only this header is read; the outlet grid takes the last cell.");
+           mola::FreeLine(static_cast<float>(maxy)).substr(1) + ",");
+  map.Line("# with a cell to spare on every side. Only this header is read; the outlet grid");
+  map.Line("# takes the map's last cell (:xCount, :yCount).");
   map.Line("#");
   map.Line(key(":Projection", "LatLong"));
   map.Line(key(":Ellipsoid", "WGS84"));
@@ -291,14 +301,15 @@ void WriteSetUpFiles(BasinRun& run, const std::vector<SubbasinPosition>& table_p
                                                 std::to_string(grid.xcount) + " x " + std::to_string(grid.ycount) +
                                                 " cells, more than a count can hold");
     WriteMap(run, positions, grid);
-    const int64_t shared = SharedCells(positions, grid);
+    const Sharing shared = SharedCells(positions, grid);
     mola::SayKept(mola::FreeLine(
         "Wrote " + std::string(kMapFile) + ": a LatLong map grid of " + std::to_string(grid.xcount) + " x " +
         std::to_string(grid.ycount) + " cells of " + grid.Delta() + " degrees from (" + grid.XOrigin() + ", " +
         grid.YOrigin() + "), around the " + std::to_string(positions.size()) + " subbasins with a cell to spare" +
-        (shared == 0 ? std::string(", each in a cell of its own")
-                     : "; " + std::to_string(shared) + " of them share a cell with another (a smaller --cell-size "
-                                                       "gives them cells of their own)")));
+        (shared.cells == 0 ? std::string(", each in a cell of its own")
+                           : "; " + std::to_string(shared.cells) + (shared.cells == 1 ? " cell holds " : " cells hold ") +
+                                 std::to_string(shared.positions) +
+                                 " of them (a smaller --cell-size gives them cells of their own)")));
   }
   mola::SayKept(mola::FreeLine("The working folder is ready: check the two files (README.md, \"Preparing a working "
                                "folder\"), then run make_MOLA_bsn"));
