@@ -42,14 +42,26 @@ search compares: naa x (naa + 1) / 2 lines for naa subbasins in the basin, some 
 than the disk has free, is announced with a warning. --no-trace leaves it out (and the work
 that only feeds it); every other file and console line stays the same.
 
+The impervious and wetland steps work on three new classes: by default class 1 receives 70% of
+the impervious class, the last class is impervious and the third from the end is the wetland
+that is split. --pervious-class, --impervious-class, --wetland-class (or a sixth column "role"
+in class_combine.csv) name them otherwise.
+
+--quiet shows only the questions, the warnings, the lines of a stop and the closing line, and
+then one line that says what was written; the files are the same.
+
 Warnings ("Warning: " lines) name what the run goes on with although the model may be wrong:
-repeated subids; receiving subids that no row holds, that stand above their row, or that are
-the row's own; loops; subbasins that drain to the outlet but are left out of the basin; in the
-basin, areas that are zero, negative or not finite, coordinates or elevations that are not
-finite, land-class fractions whose sum is off 1 by more than 0.01; old classes with a share in
-some grid that class_combine.csv combines into no new class; grids outside the map grid of
-basin\milk.map; channel slopes over two zero river lengths; an outlet subid that no row holds;
-the reply "N", which keeps the outlets found. A warning never changes a file. --strict turns
+rows of data\GeoData.txt with more values than the header has columns, and cells with a comma
+between digits (a decimal comma); repeated subids; receiving subids that no row holds (but for
+the outlet named as the answer), that stand above their row, or that are the row's own; loops;
+subbasins that drain to the outlet but are left out of the basin; in the basin, areas that are
+zero, negative or not finite, coordinates or elevations that are not finite, land-class
+fractions whose sum is off 1 by more than 0.01; old classes with a share in some grid that
+class_combine.csv combines into no new class; new classes named like an impervious class or a
+wetland that do not have that role; grids outside the map grid of basin\milk.map; subbasins
+that share a cell of it; channel slopes over two zero river lengths; an outlet subid that no
+row holds; the reply "N", and any other reply than y or n, which keep the outlets found; a
+reply other than 1 or 2 to the wetland question. A warning never changes a file. --strict turns
 every warning into a stop at the point where it is found (exit status 1, the warning as its
 message); the files completed before it stay, so an unmatched outlet subid stops before any
 result file is written.

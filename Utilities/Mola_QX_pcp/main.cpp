@@ -26,10 +26,14 @@ subbasins: 300 million lines, 12 GB). A trace of more than 100 million lines, or
 disk has free, is announced with a warning. --no-trace leaves it out (and the work that only
 feeds it); every other file and console line stays the same.
 
-Warnings ("Warning: " lines) name what the run goes on with: dates that are not calendar
-dates or do not follow the row before by one day, a first year that does not begin on
-1 January, no column that matches a subbasin, values that are not finite numbers. A warning
-never changes a file. --strict turns every warning into a stop at the point where it is found
+Warnings ("Warning: " lines) name what the run goes on with: day rows with more values than
+the header has columns, cells with a comma between digits (a decimal comma: two values), dates
+that are not calendar dates or do not follow the row before by one day, a first year that does
+not begin on 1 January, no column that matches a subbasin, values that are not finite numbers,
+the missing-day mark -9999 in gauge columns. A warning never changes a file.
+
+--quiet shows only the warnings, the lines of a stop and the closing line, and then one line
+that says what was written (the years, the gauges, the folder); the files are the same. --strict turns every warning into a stop at the point where it is found
 (exit status 1, the warning as its message); the files completed before it stay.
 
 Exit status: 0 after "MolaQX_pcp normal ending"; 1 when the run stops (the last line says why;
