@@ -87,6 +87,21 @@ struct BadCell {
   std::string text;
 };
 
+// A read of cell j of row n that gave no value: the file ended, or the value is not one. The
+// row check names a row that fell short before it.
+[[noreturn]] void StopInRow(const BasinRun& run, const mola::FreeReader& table, mola::RowCheck& rows,
+                            int64_t first_line, mola::ReadStatus s, int32_t n, int32_t j) {
+  mola::Error e = s == mola::ReadStatus::End
+                      ? mola::Error(mola::Fault::Read, std::string(kTable), 0,
+                                    "the file ended after line " + std::to_string(table.line_number()) +
+                                        " while reading row " + std::to_string(n) + " of " +
+                                        std::to_string(run.nlines) + " (column " + std::to_string(j) + " " +
+                                        mola::Quoted(run.COLNAME(j).trimmed()) + ")")
+                      : mola::Error(table.error()).At(ColumnOfRow(run, j, n));
+  rows.Explain(e, first_line, table.line_number());
+  throw e;
+}
+
 // The data rows: each cell is read as a view of its line and converted where it stands into
 // its target. A row is read whole before a cell that does not convert stops the run, so that
 // a value missing further on is reported first; of the cells that do not convert, the first
@@ -97,24 +112,16 @@ void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarg
   // leave a column with the value of the row before.
   table.RefuseNullValues(true);
   BadCell bad[2];  // the first of the named columns, the first class fraction
-  int64_t first_line = 0;  // the line of the row's first value
-  auto stop = [&](mola::Error e) {
-    rows.Explain(e, first_line, table.line_number());
-    throw e;
-  };
   for (int32_t n = 1; n <= run.nlines; ++n) {
     const std::size_t row = static_cast<std::size_t>(n - 1);
     table.BeginRecord();
-    for (int32_t j = 1; j <= run.ncol; ++j) {
-      std::string_view value;
-      const mola::ReadStatus s = table.NextView(value);
-      if (j == 1) first_line = table.line_number();
-      if (s == mola::ReadStatus::End)
-        stop(mola::Error(mola::Fault::Read, std::string(kTable), 0,
-                         "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
-                             std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
-                             std::to_string(j) + " " + mola::Quoted(run.COLNAME(j).trimmed()) + ")"));
-      if (s != mola::ReadStatus::Ok) stop(mola::Error(table.error()).At(ColumnOfRow(run, j, n)));
+    // The row's first value is read before the loop, which reads each next value at its end:
+    // the line of the first is where the row begins, for the row check.
+    std::string_view value;
+    mola::ReadStatus s = table.NextView(value);
+    const int64_t first_line = table.line_number();
+    for (int32_t j = 1;; s = table.NextView(value)) {
+      if (s != mola::ReadStatus::Ok) StopInRow(run, table, rows, first_line, s, n, j);
       const CellTarget& t = targets[static_cast<std::size_t>(j)];
       const char* what = nullptr;
       if (t.reals) {
@@ -123,9 +130,14 @@ void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarg
         if (!mola::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
       }
       if (what && !bad[t.land_class].what) bad[t.land_class] = {what, j, table.line_number(), std::string(CellText(value))};
+      if (++j > run.ncol) break;
     }
-    for (const BadCell& b : bad)
-      if (b.what) stop(CellError(run, b.line, n, b.column, b.text, b.what));
+    for (const BadCell& b : bad) {
+      if (!b.what) continue;
+      mola::Error e = CellError(run, b.line, n, b.column, b.text, b.what);
+      rows.Explain(e, first_line, table.line_number());
+      throw e;
+    }
     rows.Row(first_line, table);
 
     if (run.MAINDOWN(n) == kOutletMark) {
