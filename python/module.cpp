@@ -35,7 +35,7 @@ time, from any thread, also during a run.)";
 // The docstrings of the runs: the signature, the program's summary and its working folder's
 // files (bsn_help.h, pcp_help.h, shared with --help), then what the function adds.
 constexpr const char* kMakeBasinSignature =
-    R"(make_basin(folder, *, outlet, wetland, columns="exact", trace=True, strict=False, echo=False) -> RunResult)";
+    R"(make_basin(folder, *, outlet, wetland, columns="exact", positions=None, subid_field=None, elevation_field=None, trace=True, strict=False, echo=False) -> RunResult)";
 
 constexpr const char* kMakeBasinAfterFolder = R"(It writes basin\inBasin.xyz, basin\localGeoData.txt (read by convert_precipitation),
 basin\new_GeoData.txt, basin\qxo_spec.new, basin\new.pdl, and the traces
@@ -50,6 +50,13 @@ How the columns of data\GeoData.txt are found (columns=):
              the land classes are exactly the columns named SLC_n (class n), numbered 1 to
              the largest without a gap; other columns are not read; a name may stand once
 A table that both readings read alike gives the same files under either.
+
+positions="FILE" or "FILE:LAYER" (the program's --positions): the subbasins' positions from a
+layer of the subbasins, in place of the table's longitude and latitude columns: a GIS layer
+(through GDAL, transformed into the map grid's system that basin\milk.map states) or a plain
+positions table (subid, x, y, in the grid's system). subid_field= names its field of subids
+(default: subid, in any letter case), elevation_field= its mean elevations (in place of
+elev_mean). Every subbasin of the basin needs its position.
 
 The answers to the program's questions (both required; the console shows each question with
 its answer, as the program does with --outlet and --wetland):
@@ -203,6 +210,7 @@ PYBIND11_MODULE(mola, m) {
              kConvertPrecipitationAfterFolder);
   m.def("make_basin", &molapy::MakeBasin, make_basin_doc.c_str(), py::arg("folder"), py::kw_only(),
         py::arg("outlet") = py::none(), py::arg("wetland") = py::none(), py::arg("columns") = "exact",
+        py::arg("positions") = py::none(), py::arg("subid_field") = py::none(), py::arg("elevation_field") = py::none(),
         py::arg("trace").noconvert() = true,
         py::arg("strict").noconvert() = false, py::arg("echo").noconvert() = false);
   m.def("convert_precipitation", &molapy::ConvertPrecipitation, convert_precipitation_doc.c_str(), py::arg("folder"),

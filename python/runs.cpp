@@ -181,10 +181,32 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
   return result;
 }
 
+// positions=: None, or FILE[:LAYER] as a str or os.PathLike; subid_field= and elevation_field=:
+// None or a name, only with positions.
+std::string PositionsArgument(const py::object& positions) {
+  if (positions.is_none()) return {};
+  py::object text;
+  try {
+    text = py::module_::import("os").attr("fspath")(positions);
+  } catch (py::error_already_set&) {
+  }
+  if (!text || !py::isinstance<py::str>(text) || text.cast<std::string>().empty())
+    RaiseUsage("positions", Shown(positions), "is not a layer's file name, FILE or FILE:LAYER (str or os.PathLike)");
+  return text.cast<std::string>();
+}
+std::string FieldArgument(const char* name, const py::object& field, bool positions) {
+  if (field.is_none()) return {};
+  if (!py::isinstance<py::str>(field) || field.cast<std::string>().empty())
+    RaiseUsage(name, Shown(field), "is not a field name (a str)");
+  if (!positions) RaiseUsage(name, Shown(field), "names a field of positions=, which is not given");
+  return field.cast<std::string>();
+}
+
 }  // namespace
 
 RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland,
-                    const py::object& columns, bool trace, bool strict, bool echo) {
+                    const py::object& columns, const py::object& positions, const py::object& subid_field,
+                    const py::object& elevation_field, bool trace, bool strict, bool echo) {
   // Every argument is checked before anything is read.
   const fs::path where = FolderArgument(folder);
   std::string outlet_reply;  // empty: auto
@@ -203,12 +225,17 @@ RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py
   const bool by_name = py::isinstance<py::str>(columns) && columns.cast<std::string>() == "by-name";
   if (!by_name && !(py::isinstance<py::str>(columns) && columns.cast<std::string>() == "exact"))
     RaiseUsage("columns", Shown(columns), "is neither \"exact\" nor \"by-name\"");
+  const std::string layer = PositionsArgument(positions);
+  const mola::gis::PositionFields fields{FieldArgument("subid_field", subid_field, !layer.empty()),
+                                         FieldArgument("elevation_field", elevation_field, !layer.empty())};
 
   return Run("make_MOLA_bsn", where, trace, strict, echo, bsn::kStopTexts, [&] {
     bsn::BasinRun run;
     run.trace = trace;
     run.strict = strict;
     if (by_name) run.columns = bsn::ColumnReading::ByName;
+    run.positions = layer;
+    run.position_fields = fields;
     if (outlet_reply.empty()) {
       run.answers.Give(std::string(bsn::kContinueQuestion), "y");
     } else {

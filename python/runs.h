@@ -22,7 +22,8 @@ struct RunResult {
 };
 
 RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py::object& wetland,
-                    const py::object& columns, bool trace, bool strict, bool echo);
+                    const py::object& columns, const py::object& positions, const py::object& subid_field,
+                    const py::object& elevation_field, bool trace, bool strict, bool echo);
 RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo);
 
 }  // namespace molapy

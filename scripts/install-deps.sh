@@ -12,6 +12,9 @@
 #   windows   MinGW-w64, Wine and GoogleTest's sources: the Windows cross build and its tests
 #   packages  what CPack needs for the .deb (dpkg-shlibdeps, file)
 #   python    pybind11, the Python headers, pytest and numpy: the Python module and its tests
+#   gis       GDAL's headers and library: GIS layers for make_MOLA_bsn --positions and draw_shed
+#             --subbasins (a build without them reads plain positions tables only)
+#   bench     Google Benchmark and GDAL's ogr2ogr: the benchmarks (bench/) and their references
 #   all       every group
 #
 # A package counts as present when dpkg-query says it is installed; on a system without
@@ -40,8 +43,11 @@ python      pybind11-dev                 /usr/include/pybind11/pybind11.h
 python      python3-dev                  /usr/bin/python3-config
 python      python3-pytest               /usr/lib/python3/dist-packages/pytest/__init__.py
 python      python3-numpy                /usr/lib/python3/dist-packages/numpy/__init__.py
+gis         libgdal-dev                  /usr/include/gdal/gdal.h
+bench       libbenchmark-dev             /usr/include/benchmark/benchmark.h
+bench       gdal-bin                     ogr2ogr
 '
-known_groups="build tests windows packages python"
+known_groups="build tests windows packages python gis bench"
 
 say() { echo "install-deps: $*"; }
 

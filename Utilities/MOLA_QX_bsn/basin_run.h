@@ -13,6 +13,7 @@
 #include "EF_SubbasinList.h"
 #include "base/EF_ParseUtilities.h"
 #include "base/onebased.h"
+#include "gis/positions.h"
 #include "system/files.h"
 #include "system/folder_lock.h"
 #include "tables.h"
@@ -73,6 +74,10 @@ struct BasinRun {
   bool strict = false;       // every warning is a stop (--strict)
   bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
   double init_cell_size = 0;  // --init --cell-size: the map grid's cell in degrees (0: a default)
+  // --positions FILE[:LAYER] (empty: none), --subid-field, --elevation-field: the positions
+  // (and elevations) of the subbasins from a layer, in place of the table's columns.
+  std::string positions;
+  mola::gis::PositionFields position_fields;
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   // Debug log debug\make_MOLA_bsn.txt, open from the first stage to the end of the run.
@@ -90,6 +95,12 @@ struct BasinRun {
   Array2<float> SLC;  // (row, class 1..nslc)
   Array1<bool> INBASIN;
   std::vector<int32_t> drains_outside;  // rows whose receiving subid no row holds (as read)
+
+  // Positions from the layer (--positions): what was read, the position of each row (an index
+  // into it, -1: none) and, where the table has the columns too, the table's own coordinates.
+  mola::gis::Positions layer;
+  std::vector<int64_t> position_of;
+  std::vector<float> table_long, table_lat;
 
   // Outlets and the in-basin subset.
   static constexpr int32_t kMaxOutlets = 1000;
@@ -119,7 +130,8 @@ struct BasinRun {
 
   bool qxo_spec_written = false;  // basin\qxo_spec.new (a run goes on without it)
 
-  // Map header of basin\milk.map.
+  // Map header of basin\milk.map (read once: by the positions, else by the grid network).
+  bool map_read = false;
   mola::FixedText<10> PROJECTION, ELLIPSOID, ZONE{"00"};
   float XORIGIN = 0, YORIGIN = 0, XDELTA = 0, YDELTA = 0;
   int32_t XCOUNT = 0, YCOUNT = 0;

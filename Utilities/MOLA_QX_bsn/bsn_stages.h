@@ -26,6 +26,16 @@ inline constexpr std::string_view kWetlandQuestion = "Enter 1 or 2";
 //   noutlets.
 void OpenDebugLog(BasinRun& run);
 void ReadSubbasinTable(BasinRun& run);
+// subbasin_positions.cpp (with --positions; without it they do nothing)
+//   ReadSubbasinPositions: reads positions, position_fields, basin\milk.map's header (through
+//   ReadMapHeader: the grid's system), the layer and SUBID; writes layer, position_of,
+//   table_long, table_lat and LONG, LAT (ELV with --elevation-field) of every row the layer
+//   has. Warns of features whose subid no row holds and of subids that two features hold.
+//   CheckSubbasinPositions (after MarkInBasin): reads INBASIN, position_of, layer; stops on an
+//   in-basin subbasin that the layer lacks (or whose elevation it lacks); warns of in-basin
+//   subbasins whose table position lies in another map cell.
+void ReadSubbasinPositions(BasinRun& run);
+void CheckSubbasinPositions(BasinRun& run);
 // outlets.cpp
 //   OutletDialogue: asks on the console; reads SUBID, MAINDOWN, noutlets; writes OUTLETID,
 //   noutlets, OUTLET_N, MAINDOWN (9999 for replaced outlets, -9999 for the chosen one).
@@ -51,7 +61,11 @@ void AdjustImperviousAndWetland(BasinRun& run);
 //   (PROJECTION ... NPRINT, AL), NEXT, XXX, YYY, DRAREA, BANKFULL, CHA_SLOPE, FRAC, IAK, ICHNL,
 //   IREACH, and junk (basin\junk_GeoData.txt, open until WriteWatershedTable).
 //   SlopeRow: the row whose elevation and river length the channel slope of grid n takes.
+//   ReadMapHeader: reads basin\milk.map; writes the map header and map_read.
+//   CellOf: the column (row) of a longitude (latitude) on the map grid, truncated toward zero.
 void BuildGridNetwork(BasinRun& run);
+void ReadMapHeader(BasinRun& run);
+int32_t CellOf(float coordinate, float origin, float delta);
 int32_t SlopeRow(const BasinRun& run, int32_t n);
 // watershed_table.cpp
 //   WriteWatershedTable: reads the grid tables, the map header, CLASSNAME, CLASS_COMB; writes
@@ -93,11 +107,12 @@ void CheckGridNetwork(BasinRun& run);
 
 // init_folder.cpp, the stages of make_MOLA_bsn --init (Init below):
 //   PrepareFolders: stops unless data\GeoData.txt is there; makes basin\, debug\, raing\.
-//   PositionsOfTable: reads SUBID, LONG, LAT of rows 1..nlines: the subbasins' positions.
+//   PositionsInDegrees: reads SUBID, LONG, LAT of rows 1..nlines, or with --positions
+//   (positions, position_fields) the layer, transformed into degrees: the subbasins' places.
 //   WriteSetUpFiles: reads nslc, roles_given, init_cell_size and the positions; writes
 //   basin\class_combine.csv and basin\milk.map, each only where no file of that name exists.
 void PrepareFolders(BasinRun& run);
-std::vector<SubbasinPosition> PositionsOfTable(const BasinRun& run);
+std::vector<SubbasinPosition> PositionsInDegrees(const BasinRun& run);
 void WriteSetUpFiles(BasinRun& run, const std::vector<SubbasinPosition>& positions);
 
 // The last console line of a run that ends with an Error, by its kind.
@@ -111,9 +126,11 @@ inline void Convert(BasinRun& run) {
   OpenDebugLog(run);
   ReadSubbasinTable(run);
   CheckSubbasinTable(run);
+  ReadSubbasinPositions(run);
   OutletDialogue(run);
   CheckReceiversOutside(run);
   MarkInBasin(run);
+  CheckSubbasinPositions(run);
   CheckInBasin(run);
   WriteInBasinSubset(run);
   CombineLandClasses(run);
@@ -134,7 +151,7 @@ inline void Init(BasinRun& run) {
   const mola::StrictWarnings strict(run.strict);
   PrepareFolders(run);
   ReadSubbasinTable(run);
-  WriteSetUpFiles(run, PositionsOfTable(run));
+  WriteSetUpFiles(run, PositionsInDegrees(run));
   run.folder.Release();
 }
 

@@ -48,6 +48,8 @@ void ReadKeywordValue(std::string_view line, int64_t line_no, const HeaderKey& k
   reader.StopOnError();
 }
 
+}  // namespace
+
 // Reads the map header into the run; stops when the file or one of the required keywords is
 // missing.
 void ReadMapHeader(BasinRun& run) {
@@ -102,7 +104,10 @@ void ReadMapHeader(BasinRun& run) {
   if (run.YDELTA == 0.0f) mola::Warn("YDELTA (:yDelta) = 0 in " + std::string(kMapFile) + " - grid rows are undefined");
   if (run.AL == 0.0f)
     mola::Warn("AL (:NominalGridSize) = 0 in " + std::string(kMapFile) + " - area fractions FRAC are undefined");
+  run.map_read = true;
 }
+
+namespace {
 
 // Truncation toward zero as the processor does it: a value that has no int32 (NaN, infinity,
 // out of range) becomes the most negative int32.
@@ -217,6 +222,8 @@ float GridSizeAtMiddleLatitude(const BasinRun& run) {
 
 }  // namespace
 
+int32_t CellOf(float coordinate, float origin, float delta) { return TruncToInt32((coordinate - origin) / delta) + 1; }
+
 int32_t SlopeRow(const BasinRun& run, int32_t n) {
   // When every table row is in the basin, the outlet grid's row holds no subbasin: a grid
   // draining into it takes its own elevation and river length, which gives the least slope.
@@ -225,7 +232,7 @@ int32_t SlopeRow(const BasinRun& run, int32_t n) {
 }
 
 void BuildGridNetwork(BasinRun& run) {
-  ReadMapHeader(run);
+  if (!run.map_read) ReadMapHeader(run);
 
   for (int32_t n = 1; n <= run.nlines; ++n) run.DRAREA(n) = 0.0f;
   if (run.trace) {
@@ -245,8 +252,8 @@ void BuildGridNetwork(BasinRun& run) {
   run.NPRINT = run.naa / 2;
 
   for (int32_t n = 1; n <= run.nlines; ++n) {
-    run.XXX(n) = TruncToInt32((run.LONG(n) - run.XORIGIN) / run.XDELTA) + 1;
-    run.YYY(n) = TruncToInt32((run.LAT(n) - run.YORIGIN) / run.YDELTA) + 1;
+    run.XXX(n) = CellOf(run.LONG(n), run.XORIGIN, run.XDELTA);
+    run.YYY(n) = CellOf(run.LAT(n), run.YORIGIN, run.YDELTA);
   }
 
   for (int32_t n = 1; n <= run.naa; ++n) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "gis/positions.h"
 #include "bsn_stages.h"
 #include "system/files.h"
 #include "system/paths.h"
@@ -250,11 +251,39 @@ void WriteClasses(const BasinRun& run, const ClassRoles& roles) {
 
 }  // namespace
 
-std::vector<SubbasinPosition> PositionsOfTable(const BasinRun& run) {
+std::vector<SubbasinPosition> PositionsInDegrees(const BasinRun& run) {
   std::vector<SubbasinPosition> positions;
   positions.reserve(static_cast<std::size_t>(run.nlines));
-  for (int32_t n = 1; n <= run.nlines; ++n)
-    positions.push_back({run.SUBID(n), static_cast<double>(run.LONG(n)), static_cast<double>(run.LAT(n))});
+  if (run.positions.empty()) {
+    for (int32_t n = 1; n <= run.nlines; ++n)
+      positions.push_back({run.SUBID(n), static_cast<double>(run.LONG(n)), static_cast<double>(run.LAT(n))});
+    return positions;
+  }
+  // The layer's positions, transformed into degrees on WGS84: the system of the map grid
+  // written here. Rows take the first feature of their subid; rows without one have no place.
+  const mola::gis::Positions layer = mola::gis::ReadPositions(mola::gis::ParseLayerSource(run.positions),
+                                                              run.position_fields, mola::gis::MapSystem::Degrees());
+  if (layer.plain_table)
+    mola::Say("Positions from", layer.file, "(subid column", layer.subid_field + ", x and y taken as degrees)");
+  else
+    mola::Say("Positions from layer", layer.layer, "of", layer.file,
+              "(subid field", layer.subid_field + ",", "transformed from", layer.from_system, "to", layer.to_system + ")");
+  std::vector<int32_t> subids;
+  subids.reserve(static_cast<std::size_t>(run.nlines));
+  for (int32_t n = 1; n <= run.nlines; ++n) subids.push_back(run.SUBID(n));
+  const std::vector<int64_t> at = mola::gis::PositionsOf(layer, subids);
+  int64_t without = 0;
+  for (std::size_t i = 0; i < subids.size(); ++i) {
+    if (at[i] < 0) {
+      ++without;
+      continue;
+    }
+    const mola::gis::Position& p = layer.positions[static_cast<std::size_t>(at[i])];
+    positions.push_back({subids[i], p.x, p.y});
+  }
+  if (without > 0)
+    mola::Say(without, without == 1 ? "row of data\\GeoData.txt has" : "rows of data\\GeoData.txt have",
+              "no feature in", layer.file, "by its", layer.subid_field, "and no place on the map grid");
   return positions;
 }
 
@@ -290,7 +319,7 @@ void WriteSetUpFiles(BasinRun& run, const std::vector<SubbasinPosition>& table_p
     mola::SayKept(mola::FreeLine(std::string(kMapFile) + " exists: left as it is"));
   } else {
     if (positions.empty())
-      throw mola::Error(mola::Fault::Input, std::string(kTable), 0,
+      throw mola::Error(mola::Fault::Input, run.positions.empty() ? std::string(kTable) : run.positions, 0,
                         "no subbasin has a finite longitude and latitude: the map grid of " + std::string(kMapFile) +
                             " cannot be laid around them");
     double size = run.init_cell_size;

@@ -30,6 +30,17 @@ How the columns of data\GeoData.txt are found (--columns):
             largest without a gap; other columns are not read; a name may stand once
 A table that both readings read alike gives the same files under either.
 
+The subbasins' positions from a layer of the subbasins (--positions FILE[:LAYER]), in place of
+the table's longitude and latitude (and, with --elevation-field, elev_mean) columns:
+  a GIS vector layer (GeoPackage, shapefile, GeoJSON, ... through GDAL): a point per subbasin,
+            or a polygon (its centroid when inside it, else a point on its surface), matched
+            to the rows by --subid-field (default: the field subid in any letter case),
+            transformed from the layer's coordinate system into the map grid's, which
+            basin\milk.map states (:Projection LATLONG or UTM, :Ellipsoid, :Zone)
+  a plain positions table: a first line naming subid, x and y (and the elevation column),
+            one line per subbasin, coordinates already in the map grid's system
+Every subbasin of the basin needs its position; the layer's values replace the table's.
+
 Questions, and the options that answer them (the console shows each question with the answer):
   "Continue with these subbasins? y/n"  keep the outlets of the table (maindown -9999), or
   "enter the subid number:"             name the one outlet:    --outlet auto | --outlet SUBID
@@ -96,6 +107,17 @@ int main(int argc, char** argv) {
   command_line.app()
       .add_option("--columns", columns, "How the columns of data\\GeoData.txt are found: exact (the default) or by-name")
       ->check(CLI::IsMember({"exact", "by-name"}));
+  std::string positions, subid_field, elevation_field;
+  CLI::Option* positions_option = command_line.app().add_option(
+      "--positions", positions,
+      "FILE[:LAYER]: the subbasins' positions from a GIS layer (transformed into the map grid's system) or a plain "
+      "positions table (subid, x, y in the grid's system)");
+  command_line.app()
+      .add_option("--subid-field", subid_field, "The field of --positions holding the subids (default: subid, any case)")
+      ->needs(positions_option);
+  command_line.app()
+      .add_option("--elevation-field", elevation_field, "The field of --positions holding the mean elevations (elev_mean)")
+      ->needs(positions_option);
   bool no_trace = false;
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the search trace basin\\junk_GeoData.txt");
   bool strict = false;
@@ -139,6 +161,8 @@ int main(int argc, char** argv) {
         run.quiet = quiet;
         run.roles_given = roles;
         if (columns == "by-name") run.columns = bsn::ColumnReading::ByName;
+        run.positions = positions;
+        run.position_fields = {subid_field, elevation_field};
         if (init) {
           run.init_cell_size = cell_size;
           bsn::Init(run);

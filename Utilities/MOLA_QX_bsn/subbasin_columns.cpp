@@ -202,6 +202,10 @@ void CheckColumns(const BasinRun& run, const ColumnMap& map) {
   std::vector<std::string> missing;
   for (const SubbasinColumn& c : kSubbasinColumns) {
     if (c.has_default) continue;
+    // --positions gives every row its position, and --elevation-field its elevation.
+    if (!run.positions.empty() && (c.table == RowTable(&BasinRun::LONG) || c.table == RowTable(&BasinRun::LAT) ||
+                                   (c.table == RowTable(&BasinRun::ELV) && !run.position_fields.elevation.empty())))
+      continue;
     if (std::any_of(map.named.begin(), map.named.end(), [&](const ColumnMap::Named& n) { return n.fills == &c; }))
       continue;
     missing.push_back(run.columns == ColumnReading::ByName

@@ -27,6 +27,11 @@ void ReadWatershedTable(ShedRun& run);
 //   (localGeoData.txt in the table's folder); writes subid and subbasin_list when the list
 //   matches the table (a line per grid, the same areas), and warns when it does not.
 void ReadSubbasinIds(ShedRun& run);
+// read_subbasin_outlines.cpp
+//   ReadSubbasinOutlines (with --subbasins): reads subbasins, subid_field, header (the map's
+//   system; a UTM zone from the table's header or the basin\milk.map beside the table);
+//   writes outlines, transformed into the map's system.
+void ReadSubbasinOutlines(ShedRun& run);
 // lay_out_grid.cpp
 //   LayOutGrid: reads header, ndoubtful, ngrids, row, col, table_name, color; writes shared,
 //   title, cell, left, top, width, height.
@@ -46,6 +51,7 @@ inline void Convert(ShedRun& run) {
   CheckPicture(run);
   ReadWatershedTable(run);
   ReadSubbasinIds(run);
+  ReadSubbasinOutlines(run);
   LayOutGrid(run);
   WriteSvg(run);
 }

@@ -29,6 +29,12 @@ The picture is written under a temporary <name>.<number>.part and takes its name
 complete; -o - writes it to standard output (the console lines then go to standard error).
 The picture replaces only a plain file, never the table itself or a symbolic link.
 
+--subbasins FILE[:LAYER] draws the outline of each subbasin of a polygon layer (GeoPackage,
+shapefile, GeoJSON, ... read through GDAL), one path per subbasin, transformed from the layer's
+coordinate system into the map's (the table's :Projection and :Ellipsoid; for UTM the :Zone of
+the basin\milk.map beside the table): each grid's cell should lie on its subbasin.
+--subid-field names the layer's field of subids (default: subid, in any letter case).
+
 --color: elevation (elv), area (gridarea), slope (int_slope), or class:N (the fraction of land
 class N); the outlet grid, whose row holds no values, is drawn white.
 
@@ -61,6 +67,12 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(CheckColor, "elevation|area|slope|class:N", "color"));
   bool labels = false;
   command_line.app().add_flag("--labels", labels, "Write each grid's subid (or #grid number) in its cell");
+  std::string subbasins, subid_field;
+  CLI::Option* subbasins_option = command_line.app().add_option(
+      "--subbasins", subbasins, "FILE[:LAYER]: a polygon layer of the subbasins whose outlines are drawn over the cells");
+  command_line.app()
+      .add_option("--subid-field", subid_field, "The field of --subbasins holding the subids (default: subid, any case)")
+      ->needs(subbasins_option);
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
   // With the picture on standard output, the console lines go to standard error.
@@ -70,6 +82,8 @@ int main(int argc, char** argv) {
         shed::ShedRun run;
         run.labels = labels;
         if (!file.empty()) run.input = mola::PathOf(file);
+        run.subbasins = subbasins;
+        run.subid_field = subid_field;
         if (output == "-")
           run.to_standard_output = true;
         else if (!output.empty())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EF_Module.h"
+#include "gis/positions.h"
 
 namespace shed {
 
@@ -22,6 +23,8 @@ struct ShedRun {
   Attribute color = Attribute::Elevation;
   int32_t color_class = 0;  // the class of Attribute::Class, 1..classcount
   bool labels = false;      // --labels: each cell shows its subid (or grid number)
+  std::string subbasins;    // --subbasins FILE[:LAYER]: a polygon layer whose outlines are drawn ("": none)
+  std::string subid_field;  // --subid-field ("": the field subid in any letter case)
 
   // The table: its header through the library, then one entry per grid row (index n - 1).
   std::string table_name;  // the table as messages and the title name it
@@ -46,6 +49,8 @@ struct ShedRun {
 
   // Cells of the map that hold more than one grid: the grids of each, in grid order.
   std::vector<std::vector<int32_t>> shared;
+  // The subbasins' outlines in the map grid's system (--subbasins).
+  mola::gis::Outlines outlines;
 
   // The layout, in picture units (pixels): the map grid's cells of `cell` units, the map's
   // upper left corner at (left, top) and the picture's size; the title's lines, which wrap to

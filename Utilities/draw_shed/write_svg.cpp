@@ -122,6 +122,7 @@ class Svg {
     Frame();
     Cells();
     Doubtful();
+    SubbasinOutlines();
     Labels();
     Arrows();
     Outlet();
@@ -312,6 +313,28 @@ class Svg {
       b_ += "><title>" + std::to_string(grids.size()) + " grids in this cell: ";
       for (std::size_t k = 0; k < grids.size(); ++k) b_ += (k ? "; " : "") + GridName(grids[k]);
       b_ += "</title></rect>\n";
+      out_.MaybeFlush();
+    }
+    b_ += "</g>\n";
+  }
+
+  // The subbasins' outlines (--subbasins), one path per subbasin, over the cells and under the
+  // arrows: each grid's cell should lie on its subbasin.
+  void SubbasinOutlines() {
+    if (run_.outlines.outlines.empty()) return;
+    const auto& h = run_.header;
+    b_ += "<g class=\"subbasins\" fill=\"none\" stroke=\"#1f4e9c\"";
+    Attr("stroke-width", std::clamp(run_.cell * 0.06, 0.3, 1.5));
+    b_ += ">\n";
+    for (const mola::gis::Outline& o : run_.outlines.outlines) {
+      b_ += "<path class=\"subbasin\" data-subid=\"" + std::to_string(o.subid) + "\" d=\"";
+      for (const std::vector<double>& ring : o.rings) {
+        for (std::size_t i = 0; i + 1 < ring.size(); i += 2)
+          Point(i == 0 ? 'M' : 'L', run_.left + (ring[i] - h.xOrigin) / h.xDelta * run_.cell,
+                run_.top + (h.yCount - (ring[i + 1] - h.yOrigin) / h.yDelta) * run_.cell);
+        b_ += 'Z';
+      }
+      b_ += "\"/>\n";
       out_.MaybeFlush();
     }
     b_ += "</g>\n";

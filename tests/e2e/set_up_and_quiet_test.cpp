@@ -3,16 +3,16 @@
 // file), a run on the files it wrote ends normally, and --quiet keeps a large table's console
 // to its questions, warnings and closing lines, writing every file as the default run does.
 // The demo data set of the subbasin model (../shared beside the checkout) is set up and
-// converted as the README says, when it is there and GDAL's ogr2ogr can give its positions.
+// converted as the README says, when it is there and GIS layers are built in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "gis/positions.h"
 #include "system/native_file.h"
 #include "test_support.h"
 
@@ -177,48 +177,30 @@ TEST(Quiet, KeepsTheQuestionsWarningsAndClosingAndWritesTheSameFiles) {
 }
 
 // The demo data set, set up and converted as the README says: its table has no positions, so
-// they are pasted in as columns (with GDAL's ogr2ogr from its GIS layer of subbasin centroids,
-// subid in SUBID2016, mean elevation in MEDHOJD); then --init, and both programs with --strict,
-// the outlet 3587 (which drains into 3606, outside the table) named.
+// they come from its GIS layer of subbasin centroids (--positions, subids in SUBID2016, mean
+// elevations in MEDHOJD), to --init and to the run; both programs with --strict, the outlet
+// 3587 (which drains into 3606, outside the table) named.
 TEST(Demo, SetUpAndConvertedWithStrictAndTheOutlet3587) {
   const fs::path demo = fs::path(EXAMPLES_DIR).parent_path().parent_path() / "shared/data/demo-basin";
   if (!fs::exists(demo / "GeoData.txt")) GTEST_SKIP() << "no demo data set at " << demo;
-#ifdef _WIN32
-  GTEST_SKIP() << "the positions come from ogr2ogr, which the Windows build is not run with";
-#else
-  if (std::system("ogr2ogr --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no ogr2ogr (Debian: gdal-bin)";
+  if (!mola::gis::GisLayersBuiltIn()) GTEST_SKIP() << "GIS layers are not built in (no GDAL)";
   ts::TempFolder dir;
   dir.MakeDir("data");
-  const fs::path positions = dir / "positions.csv";
-  const std::string command = "ogr2ogr -f CSV '" + mola::PathText(positions) + "' '" +
-                              mola::PathText(demo / "Nytorp_centroids.gpkg") +
-                              "' -t_srs EPSG:4326 -lco GEOMETRY=AS_XY -select SUBID2016,MEDHOJD > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::map<std::string, std::string> by_subid;  // subid -> "\tlongitude\tlatitude\televation"
-  for (const std::string& line : ts::SplitLines(ts::ReadFile(positions))) {
-    if (line.starts_with("X,")) continue;
-    std::vector<std::string> v;
-    std::size_t from = 0;
-    for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
-      v.push_back(line.substr(from, comma - from));
-    v.push_back(line.substr(from));
-    ASSERT_EQ(v.size(), 4u) << line;
-    by_subid[v[2].substr(0, v[2].find('.'))] = "\t" + v[0] + "\t" + v[1] + "\t" + v[3];
-  }
-  std::string table;
-  for (const std::string& line : ts::SplitLines(ts::ReadFile(demo / "GeoData.txt"))) {
-    const std::string subid = line.substr(0, line.find('\t'));
-    table += line + (subid == "SUBID" ? "\tLONGITUDE\tLATITUDE\tELEV_MEAN" : by_subid.at(subid)) + "\n";
-  }
-  dir.Write("data/GeoData.txt", table);
+  fs::copy_file(demo / "GeoData.txt", dir / "data/GeoData.txt");
   fs::copy_file(demo / "Pobs.txt", dir / "data/Pobs.txt");
+  const std::vector<std::string> positions = {"--columns",     "by-name",   "--positions",     mola::PathText(demo / "Nytorp_centroids.gpkg"),
+                                              "--subid-field", "SUBID2016", "--elevation-field", "MEDHOJD"};
 
-  const ts::RunResult init = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "", {"--init", "--columns", "by-name"});
-  ASSERT_EQ(init.exit_code, 0) << init.out;
-  EXPECT_NE(init.out.find("around the 25 subbasins with a cell to spare, each in a cell of its own"), std::string::npos)
-      << init.out;
-  const ts::RunResult bsn = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "",
-                                           {"--columns", "by-name", "--strict", "--outlet", "3587", "--wetland", "1"});
+  std::vector<std::string> init = positions;
+  init.push_back("--init");
+  const ts::RunResult set_up = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "", init);
+  ASSERT_EQ(set_up.exit_code, 0) << set_up.out;
+  EXPECT_NE(set_up.out.find("around the 25 subbasins with a cell to spare, each in a cell of its own"),
+            std::string::npos)
+      << set_up.out;
+  std::vector<std::string> run = positions;
+  run.insert(run.end(), {"--strict", "--outlet", "3587", "--wetland", "1"});
+  const ts::RunResult bsn = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "", run);
   ASSERT_EQ(bsn.exit_code, 0) << bsn.out;
   EXPECT_TRUE(bsn.out.ends_with(" Normal ending\n")) << bsn.out;
   EXPECT_NE(dir.Read("basin/new_GeoData.txt").find(":numGridsInBasin              25"), std::string::npos);
@@ -228,7 +210,6 @@ TEST(Demo, SetUpAndConvertedWithStrictAndTheOutlet3587) {
                          "25 gauges"),
             std::string::npos)
       << pcp.out;
-#endif
 }
 
 }  // namespace

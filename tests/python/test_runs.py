@@ -165,3 +165,29 @@ def test_version_and_help():
               mola.read_tb0, mola.read_event):
         assert f.__doc__.startswith(f.__name__ + "(") and ": object" not in f.__doc__
     assert "wetland=1 or 2" in mola.make_basin.__doc__ and "BusyError" in mola.make_basin.__doc__
+
+
+def test_positions_as_the_command_line_gives_them(tmp_path):
+    """positions=, subid_field=, elevation_field= are --positions, --subid-field, --elevation-field:
+    the example's table without its position columns and the positions in a plain table."""
+    folders = []
+    for name in ("programs", "module"):
+        folder = copy_example(tmp_path / name)
+        table = folder / "data" / "GeoData.txt"
+        rows = [line.split() for line in table.read_text().splitlines() if line.strip()]
+        (folder / "positions.txt").write_text(
+            "ID x y h\n" + "".join(f"{r[0]} {r[3]} {r[4]} {r[5]}\n" for r in rows[1:]))
+        table.write_text("".join("\t".join(r[:3] + r[6:]) + "\n" for r in rows))
+        folders.append(folder)
+    want, got = folders
+    want_bsn = run_program(MAKE_MOLA_BSN, want, "--outlet", "auto", "--wetland", "1", "--positions",
+                           str(want / "positions.txt"), "--subid-field", "id", "--elevation-field", "H")
+    bsn = mola.make_basin(got, outlet="auto", wetland=1, positions=got / "positions.txt", subid_field="id",
+                          elevation_field="H")
+    assert [line.replace(str(got), "F") for line in bsn.console] == [line.replace(str(want), "F") for line in want_bsn]
+    same_files(got, want)
+    before = snapshot(got)
+    with pytest.raises(mola.UsageError) as caught:
+        mola.make_basin(got, outlet="auto", wetland=1, subid_field="id")
+    assert caught.value.field == "subid_field"
+    assert snapshot(got) == before
