@@ -97,6 +97,36 @@ TEST(Init, ACellSizeGivenAndRolesGiven) {
   EXPECT_NE(run.out.find("lie in one cell of the map grid of basin\\milk.map"), std::string::npos) << run.out;
 }
 
+// The positions may come from --positions as the run takes them: a plain positions table (read
+// on every platform) of the table's own coordinates gives the same map grid, and the table's
+// coordinate columns are then not needed.
+TEST(Init, PositionsFromAPositionsTable) {
+  ts::TempFolder from_columns, from_table;
+  TableOnly(from_columns);
+  TableOnly(from_table);
+  std::string positions = "subid x y\n", table;
+  for (const std::string& line : ts::SplitLines(from_table.Read("data/GeoData.txt"))) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+      cells.push_back(line.substr(from, tab - from));
+    cells.push_back(line.substr(from));
+    if (cells[0] != "subid") positions += cells[0] + " " + cells[3] + " " + cells[4] + "\n";
+    cells.erase(cells.begin() + 3, cells.begin() + 5);  // longitude, latitude
+    for (std::size_t k = 0; k < cells.size(); ++k) table += (k ? "\t" : "") + cells[k];
+    table += "\n";
+  }
+  from_table.Write("data/GeoData.txt", table);
+  from_table.Write("positions.txt", positions);
+  ASSERT_EQ(ts::RunProgram(MAKE_MOLA_BSN_EXE, from_columns.path(), "", {"--init"}).exit_code, 0);
+  const ts::RunResult r = ts::RunProgram(MAKE_MOLA_BSN_EXE, from_table.path(), "",
+                                         {"--init", "--positions", mola::PathText(from_table / "positions.txt")});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_NE(r.out.find(" Positions from "), std::string::npos) << r.out;
+  EXPECT_EQ(from_table.Read("basin/milk.map"), from_columns.Read("basin/milk.map"));
+  EXPECT_EQ(from_table.Read("basin/class_combine.csv"), from_columns.Read("basin/class_combine.csv"));
+}
+
 TEST(Init, StopsWithoutATableAndRefusesTheQuestionsOptions) {
   ts::TempFolder dir;
   const ts::RunResult r = ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "", {"--init"});
