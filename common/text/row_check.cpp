@@ -68,8 +68,22 @@ void RowCheck::LongRow(int64_t line_no, std::string_view line) {
 }
 
 void RowCheck::Commas(int64_t line_no, std::string_view line) {
-  // The cells between blanks and tabs; a line that is one such cell separates its values by
-  // commas alone, and a comma between digits there is a separator like the others.
+  // First the quick look: a comma with a digit on each side, in a line with a blank or a tab
+  // between its values. A line whose values are separated by commas alone (a table of comma-
+  // separated values) has none, and a comma between digits there is a separator like the others.
+  bool between_digits = false;
+  for (std::size_t p = line.find(','); p != std::string_view::npos && !between_digits; p = line.find(',', p + 1))
+    between_digits = p > 0 && p + 1 < line.size() && IsDigit(line[p - 1]) && IsDigit(line[p + 1]);
+  if (!between_digits) return;
+  std::string_view inner = line;
+  while (!inner.empty() && IsBlank(inner.front())) inner.remove_prefix(1);
+  while (!inner.empty() && IsBlank(inner.back())) inner.remove_suffix(1);
+  if (inner.find_first_of(" \t") == std::string_view::npos) return;
+  if (comma_.count > 0) {
+    ++comma_.count;
+    return;
+  }
+  // The first such row, in detail: the cells between blanks and tabs, value by value.
   const std::vector<Span> values = Values(line);
   bool one_cell = true;
   for (std::size_t i = 0; i + 1 < values.size() && one_cell; ++i)
@@ -81,7 +95,7 @@ void RowCheck::Commas(int64_t line_no, std::string_view line) {
     // Two values that are one cell: nothing but the comma between them, a digit on each side.
     if (b.begin != a.end + 1 || line[a.end] != ',' || a.end == a.begin || b.end == b.begin) continue;
     if (!IsDigit(line[a.end - 1]) || !IsDigit(line[b.begin])) continue;
-    if (comma_.count++ > 0) return;
+    ++comma_.count;
     std::size_t end = b.end;  // the whole cell, up to the next blank
     while (end < line.size() && !IsBlank(line[end])) ++end;
     std::size_t begin = a.begin;

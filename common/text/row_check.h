@@ -30,7 +30,8 @@ class RowCheck {
       ShortRow(first_line);
       return;
     }
-    if (!in.rest_of_line().empty()) LongRow(first_line, in.line_in_hand());
+    const std::string_view rest = in.rest_of_line();
+    if (!rest.empty() && rest.front() != '/') LongRow(first_line, in.line_in_hand());  // a slash ends a record
     const std::string_view line = in.line_in_hand();
     if (line.find(',') != std::string_view::npos) Commas(first_line, line);
   }

@@ -791,6 +791,9 @@ TEST(PcpWarnings, RowsThatDoNotFitTheHeader) {
         "it move one place on (a decimal comma? the decimal mark is a point) (in all, 2 rows with such a cell); the "
         "values read stay as they are"}},
       {"values separated by commas", "1995-01-01,1,2\n1995-01-02, 4, 5\n", "1995-01-01 1 2\n1995-01-02 4 5\n", {}},
+      // A slash ends a record: after a row's last value it is no value too many.
+      {"a slash after the last value", "1995-01-01 1 2 / 3\n1995-01-02 4 5\n", "1995-01-01 1 2\n1995-01-02 4 5\n",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
