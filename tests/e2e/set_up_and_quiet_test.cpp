@@ -83,11 +83,11 @@ TEST(Init, ACellSizeGivenAndRolesGiven) {
   const ts::RunResult init = ts::RunProgram(
       MAKE_MOLA_BSN_EXE, dir.path(), "", {"--init", "--cell-size", "0.5", "--impervious-class", "6", "--wetland-class", "4"});
   ASSERT_EQ(init.exit_code, 0) << init.out;
-  const std::string classes = dir.Read("basin/class_combine.csv");
+  const std::string classes = ts::WithLf(dir.Read("basin/class_combine.csv"));
   EXPECT_NE(classes.find("SLC_4,land_class_4,4,4,SLC_4,wetland"), std::string::npos) << classes;
   EXPECT_NE(classes.find("SLC_6,land_class_6,6,6,SLC_6,impervious"), std::string::npos) << classes;
   EXPECT_NE(classes.find("SLC_7,land_class_7,7,7,SLC_7,\n"), std::string::npos) << classes;
-  const std::string map = dir.Read("basin/milk.map");
+  const std::string map = ts::WithLf(dir.Read("basin/milk.map"));
   EXPECT_NE(map.find(":xDelta             0.5"), std::string::npos) << map;
   EXPECT_NE(map.find(":xOrigin            -100.5"), std::string::npos) << map;
   // Cells of half a degree put several subbasins into one: said at once, and by the run.
