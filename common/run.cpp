@@ -1,8 +1,11 @@
 #include "run.h"
 
+#include <filesystem>
 #include <new>
 #include <string>
 
+#include "system/native_file.h"
+#include "system/paths.h"
 #include "system/terminal.h"
 #include "tables.h"
 #include "text/console.h"
@@ -30,10 +33,17 @@ int RunMain(const std::function<void()>& body, const StopTexts& texts) {
     stop = StopOf(Error(Fault::Internal, std::string("unexpected failure: ") + e.what()), texts);
   }
   // The body's files were closed while the stop unwound; the stop text is the last line.
-  for (const auto& line : stop.lines) Say(line);
-  SayText(stop.text);
+  for (const auto& line : stop.lines) SayKept(FreeLine(line));
+  SayKept(stop.text);
   ConsoleOut().flush();
   return stop.exit_status;
+}
+
+std::string WorkingFolderText() {
+  std::error_code ec;
+  const std::filesystem::path& folder = WorkingFolder();
+  const std::filesystem::path absolute = folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(folder, ec);
+  return PathText(ec ? folder : absolute.lexically_normal());
 }
 
 void TakeWorkingFolder(FolderLock& folder, std::string_view program) {

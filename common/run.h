@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -19,6 +20,10 @@ int RunMain(const std::function<void()>& body, const StopTexts& texts);
 
 // The lines and the stop text of what a run ended with, as RunMain writes them.
 StopRequest StopOf(const Error& error, const StopTexts& texts);
+
+// The working folder of the run (paths.h) as an absolute path, for the lines that say what a
+// run wrote where.
+std::string WorkingFolderText();
 
 // Takes the working folder for a run of `program` (FolderLock::Take); taking over the lock of a
 // killed run is said in a warning.

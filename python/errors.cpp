@@ -39,7 +39,8 @@ stop text, its last console line. The attributes are those of the located error:
              own fixed words ("aborted @ 57"); "usage" for a wrong argument (UsageError);
              "busy" for a run refused while another is in progress (BusyError)
   file       the file as the program names it (data\GeoData.txt, or the path given to a
-             reader), or None
+             reader), or None; for a stop in fixed words, the file it concerns (an absent
+             data\GeoData.txt that the run created empty), or None
   line       the line number (1-based), or None
   field      the column or field, or None
   text       the text found there, or None
@@ -112,8 +113,8 @@ void Raise(const Failure& failure) {
   if (failure.stop) {
     std::vector<std::string> lines = failure.stop->lines;
     lines.push_back(failure.stop->text);
-    RaiseInstance(classes.error, lines, "stop", py::none(), py::none(), py::none(), py::none(), py::none(),
-                  failure.stop->text, failure.console);
+    RaiseInstance(classes.error, lines, "stop", OptionalText(failure.stop->file), py::none(), py::none(), py::none(),
+                  py::none(), failure.stop->text, failure.console);
   }
   const mola::Error& e = *failure.error;
   std::vector<std::string> lines = e.lines();

@@ -3,10 +3,14 @@
 // gathers its cases by kind and says one "Warning: " line per kind (a strict run stops at the
 // first). Nothing here changes a table of the run or an output byte. Every check is linear in
 // the rows: continental tables hold 100,000 subbasins and more.
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bsn_stages.h"
@@ -81,6 +85,22 @@ std::string InAll(int64_t count, std::string_view one, std::string_view many) {
   return "(in all, " + std::to_string(count) + " " + std::string(count == 1 ? one : many) + ")";
 }
 
+// The rows of drains_outside but those `chosen` (the outlet the user chose: a basin cut out of
+// a larger model drains into the rest of it), in one warning; the rows are then reported.
+template <class Chosen>
+void WarnOfReceiversOutside(BasinRun& run, Chosen chosen) {
+  Cases absent;
+  for (const int32_t n : run.drains_outside)
+    if (!chosen(n)) absent.Add(n);
+  run.drains_outside.clear();
+  if (absent.count > 0)
+    Warn(std::string(kTable) + ": " + Subbasin(run, absent.first) + " drains into subid " +
+         std::to_string(run.MAINDOWN(absent.first)) + ", which no row holds " +
+         InAll(absent.count, "subbasin drains into a subid that is not in the table, nor 0 or negative",
+               "subbasins drain into subids that are not in the table, nor 0 or negative") +
+         "; such a subbasin, and every one upstream of it, reaches no outlet");
+}
+
 }  // namespace
 
 void CheckSubbasinTable(BasinRun& run) {
@@ -97,7 +117,8 @@ void CheckSubbasinTable(BasinRun& run) {
   // The receiving row of each row, as the network takes it (the last row of the subid); 0 for
   // none and for a subbasin draining into itself.
   std::vector<int32_t> receiving(static_cast<std::size_t>(rows) + 1, 0);
-  Cases self, absent, above;
+  Cases self, above;
+  run.drains_outside.clear();
   int32_t above_row = 0;
   for (int32_t n = 1; n <= rows; ++n) {
     const int32_t down = run.MAINDOWN(n);
@@ -110,7 +131,7 @@ void CheckSubbasinTable(BasinRun& run) {
     receiving[n] = r;
     if (down <= 0) continue;
     if (r == 0) {
-      absent.Add(n);
+      run.drains_outside.push_back(n);
     } else if (r < n && above.Add(n)) {
       above_row = r;
     }
@@ -150,12 +171,23 @@ void CheckSubbasinTable(BasinRun& run) {
          std::to_string(repeated_above) + " and again in row " + std::to_string(repeated.first) + " " +
          InAll(repeated.count, "row repeats the subid of a row above it", "rows repeat the subid of a row above them") +
          "; a subbasin that drains into a repeated subid drains into the last row of that subid");
-  if (absent.count > 0)
-    Warn(table + ": " + Subbasin(run, absent.first) + " drains into subid " +
-         std::to_string(run.MAINDOWN(absent.first)) + ", which no row holds " +
-         InAll(absent.count, "subbasin drains into a subid that is not in the table, nor 0 or negative",
-               "subbasins drain into subids that are not in the table, nor 0 or negative") +
-         "; such a subbasin, and every one upstream of it, reaches no outlet");
+  // Receiving subids that no row holds are warned of here, before the outlet question, when its
+  // answer is known: given beforehand (--outlet), or, typed, when the table has outlets of its
+  // own, which a reply keeps; a typed reply that names the outlet of a table without one (a
+  // basin cut out of a larger model) is waited for (CheckReceiversOutside).
+  const std::string* keep = run.answers.Given(kContinueQuestion);
+  const std::string* named = run.answers.Given(kSubidQuestion);
+  if (keep && !keep->starts_with('n')) {
+    WarnOfReceiversOutside(run, [](int32_t) { return false; });
+  } else if (keep && named) {
+    int32_t subid = 0;
+    mola::FreeReader reply;
+    reply.AttachText(*named, "the command line");
+    const bool read = reply.TryRead(subid) == mola::ReadStatus::Ok;
+    WarnOfReceiversOutside(run, [&](int32_t n) { return read && run.SUBID(n) == subid; });
+  } else if (!keep && run.noutlets > 0) {
+    WarnOfReceiversOutside(run, [](int32_t) { return false; });
+  }
   if (above.count > 0)
     Warn(table + ": " + Subbasin(run, above.first) + " drains into subbasin " +
          std::to_string(run.MAINDOWN(above.first)) + ", which stands above it in row " + std::to_string(above_row) +
@@ -171,6 +203,11 @@ void CheckSubbasinTable(BasinRun& run) {
          std::to_string(loop_length - 1) + (loop_length == 2 ? " other subbasin " : " other subbasins ") +
          InAll(loops.count, "subbasin stands in a loop", "subbasins stand in loops") +
          "; no subbasin of a loop, nor any upstream of one, reaches an outlet");
+}
+
+void CheckReceiversOutside(BasinRun& run) {
+  // After the dialogue the rows of the chosen outlet drain into -9999.
+  WarnOfReceiversOutside(run, [&](int32_t n) { return run.MAINDOWN(n) == kOutletMark; });
 }
 
 void CheckInBasin(BasinRun& run) {
@@ -287,12 +324,67 @@ void CheckDroppedClasses(const BasinRun& run, const std::vector<bool>& combined)
        "; that share is dropped, so the class fractions of those grids sum to less than 1");
 }
 
+namespace {
+
+// Whether a class name says what a role is: a word of `words` stands in it, in any letter case.
+bool NamedLike(std::string_view name, std::initializer_list<std::string_view> words) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view w : words)
+    if (lower.find(w) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+void CheckClassRoles(BasinRun& run) {
+  struct Role {
+    std::string_view name;
+    std::initializer_list<std::string_view> words;
+    int32_t in_effect;
+    std::string_view place;  // where it stands when it is not named
+    std::string_view option;
+  };
+  const Role roles[] = {
+      {"impervious", {"imperv", "urban"}, run.roles.impervious, "the last class", "--impervious-class"},
+      {"wetland", {"wetland", "bog", "mire", "marsh", "swamp"}, run.roles.wetland, "the third class from the end",
+       "--wetland-class"},
+  };
+  for (const Role& r : roles) {
+    Cases named;
+    for (int32_t k = 1; k <= run.classcount; ++k)
+      if (k != r.in_effect && NamedLike(run.CLASSNAME(k).trimmed(), r.words)) named.Add(k);
+    if (named.count == 0) continue;
+    const std::string how = run.roles_named ? std::string() : ", " + std::string(r.place) + " by its place";
+    Warn("basin\\class_combine.csv: new class " + std::to_string(named.first) + " " +
+         mola::Quoted(run.CLASSNAME(named.first).trimmed()) + " is named like a" +
+         (r.name == "impervious" ? "n " : " ") + std::string(r.name) + " class, but the " + std::string(r.name) +
+         " class is class " + std::to_string(r.in_effect) + " " + mola::Quoted(run.CLASSNAME(r.in_effect).trimmed()) +
+         how + " " + InAll(named.count, "class named so", "classes named so") + "; the " +
+         (r.name == "impervious" ? std::string("impervious step moves 70% of it into class ") +
+                                       std::to_string(run.roles.pervious)
+                                 : std::string("wetland split divides it")) +
+         ": name the roles with " + std::string(r.option) + " or the role column of basin\\class_combine.csv");
+  }
+}
+
 void CheckGridNetwork(BasinRun& run) {
   Cases outside, flat;
   for (int32_t n = 1; n <= run.naa; ++n) {
     const int32_t x = run.XXX(n), y = run.YYY(n);
     if (x < 1 || x > run.XCOUNT || y < 1 || y > run.YCOUNT) outside.Add(n);
     if (run.RIVLEN(n) + run.RIVLEN(SlopeRow(run, n)) == 0.0f) flat.Add(n);
+  }
+  // Grids in one cell of the map grid: the first grid of each cell, and the count of each.
+  std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> cells;
+  cells.reserve(static_cast<std::size_t>(run.naa > 0 ? run.naa : 0));
+  auto key = [&](int32_t n) {
+    return static_cast<uint64_t>(static_cast<uint32_t>(run.XXX(n))) << 32 | static_cast<uint32_t>(run.YYY(n));
+  };
+  int32_t first_shared = 0;  // the first grid of the first cell that holds more than one
+  for (int32_t n = 1; n <= run.naa; ++n) {
+    auto [it, added] = cells.try_emplace(key(n), n, 0);
+    if (++it->second.second == 2 && (first_shared == 0 || it->second.first < first_shared)) first_shared = it->second.first;
   }
   if (outside.count > 0) {
     const int32_t n = outside.first;
@@ -315,6 +407,34 @@ void CheckGridNetwork(BasinRun& run) {
     Warn(std::string(kTable) + ": subbasin " + std::to_string(run.SUBID(n)) + " (grid " + std::to_string(n) + ")" +
          which + InAll(flat.count, "grid whose channel slope divides by 0", "grids whose channel slopes divide by 0") +
          "; its channel slope is written as " + Num(run.CHA_SLOPE(n)));
+  }
+  if (first_shared != 0) {
+    int64_t shared_cells = 0, shared_grids = 0;
+    for (const auto& [cell, first_and_count] : cells) {
+      if (first_and_count.second < 2) continue;
+      ++shared_cells;
+      shared_grids += first_and_count.second;
+    }
+    constexpr int kNamed = 10;
+    const uint64_t cell = key(first_shared);
+    std::string subids, grids;
+    int named = 0, more = 0;
+    for (int32_t n = first_shared; n <= run.naa; ++n) {
+      if (key(n) != cell) continue;
+      if (named++ >= kNamed) {
+        ++more;
+        continue;
+      }
+      subids += (subids.empty() ? "" : ", ") + std::to_string(run.SUBID(n));
+      grids += (grids.empty() ? "" : ", ") + std::to_string(n);
+    }
+    if (more > 0) subids += " and " + std::to_string(more) + " more";
+    Warn(std::string(kTable) + ": subbasins " + subids + " (grids " + grids + ") lie in one cell of the map grid of " +
+         "basin\\milk.map, column " + std::to_string(run.XXX(first_shared)) + ", row " +
+         std::to_string(run.YYY(first_shared)) + " (in all, " + std::to_string(shared_cells) +
+         (shared_cells == 1 ? " cell holds " : " cells hold ") + std::to_string(shared_grids) +
+         " grids); basin\\new_GeoData.txt places such grids in one cell, one upon another: a smaller :xDelta and "
+         ":yDelta give them cells of their own");
   }
 }
 

@@ -40,6 +40,27 @@ enum class ColumnReading {
   ByName,
 };
 
+// Where a subbasin lies, in degrees (longitude, latitude): what a map grid is laid around.
+struct SubbasinPosition {
+  int32_t subid;
+  double x, y;
+};
+
+// The roles of three new classes in the impervious and wetland steps, by new class number.
+// Without a name they have the places they have always had: the pervious class that receives
+// the impervious share is class 1, the impervious class the last, the wetland the third from
+// the end.
+struct ClassRoles {
+  int32_t pervious = 0;
+  int32_t impervious = 0;
+  int32_t wetland = 0;
+};
+// The role column of basin\class_combine.csv: its title on line 2 (the sixth), and its words.
+inline constexpr std::string_view kRoleTitle = "role";
+inline constexpr std::string_view kPerviousRole = "pervious";
+inline constexpr std::string_view kImperviousRole = "impervious";
+inline constexpr std::string_view kWetlandRole = "wetland";
+
 struct BasinRun {
   // The run's hold on its working folder: taken first by Convert, given up at its end, or,
   // when the run stops, as the run goes (declared first: every file of the run is closed
@@ -51,6 +72,8 @@ struct BasinRun {
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   bool strict = false;       // every warning is a stop (--strict)
+  bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
+  double init_cell_size = 0;  // --init --cell-size: the map grid's cell in degrees (0: a default)
   // --positions FILE[:LAYER] (empty: none), --subid-field, --elevation-field: the positions
   // (and elevations) of the subbasins from a layer, in place of the table's columns.
   std::string positions;
@@ -71,6 +94,7 @@ struct BasinRun {
   Array1<float> AREA, LONG, LAT, ELV, SLOPE, LAKE_DEPTH, RIVLEN;
   Array2<float> SLC;  // (row, class 1..nslc)
   Array1<bool> INBASIN;
+  std::vector<int32_t> drains_outside;  // rows whose receiving subid no row holds (as read)
 
   // Positions from the layer (--positions): what was read, the position of each row (an index
   // into it, -1: none) and, where the table has the columns too, the table's own coordinates.
@@ -98,6 +122,13 @@ struct BasinRun {
   Array1<mola::FixedText<16>> CLASSNAME;
   int32_t SPLIT_TYPE = 0;
   float split = 0.0f;
+  // The new classes the impervious and wetland steps work on: named (roles_given, or the role
+  // column of basin\class_combine.csv), or in the places they have always had.
+  ClassRoles roles_given;  // --pervious-class, --impervious-class, --wetland-class (0: not given)
+  ClassRoles roles;        // in effect, from CombineLandClasses on
+  bool roles_named = false;  // some role was named rather than taken by its place
+
+  bool qxo_spec_written = false;  // basin\qxo_spec.new (a run goes on without it)
 
   // Map header of basin\milk.map (read once: by the positions, else by the grid network).
   bool map_read = false;

@@ -19,10 +19,13 @@ inline std::string FolderText(std::string_view folder) {
                              area, longitude, latitude, elev_mean, slope_mean, rivlen; optional
                              lakedataid, ilregion, olregion, lake_depth), then SLC_1... land-class
                              fractions; one row per subbasin
-  basin\class_combine.csv    old land class -> new land class (version 2)
+  basin\class_combine.csv    old land class -> new land class (version 2), and the roles
   basin\milk.map             the header of the map grid (:xOrigin, :yOrigin, :xDelta, ...)
   change_receiving_sws.txt   optional: subbasins whose receiving subbasin becomes 0
   debug\                     must exist: the log debug\make_MOLA_bsn.txt is written there
+The formats of the files written by hand, with examples, are in README.md, "Preparing a
+working folder"; make_MOLA_bsn --init writes the folders, basin\class_combine.csv and
+basin\milk.map for the table (never replacing a file).
 )";
 }
 

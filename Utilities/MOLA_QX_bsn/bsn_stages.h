@@ -82,20 +82,38 @@ void FinishRun(BasinRun& run);
 // a basin that cannot be right (a strict run stops at the first); each reads what its stage
 // leaves and writes nothing.
 //   CheckSubbasinTable (after ReadSubbasinTable): reads SUBID, MAINDOWN as read: repeated
-//   subids; receiving subids that no row holds, that stand above their row, that are the row's
-//   own; loops.
+//   subids; receiving subids that stand above their row, that are the row's own; loops; writes
+//   drains_outside, the rows whose receiving subid no row holds.
+//   CheckReceiversOutside (after OutletDialogue): reads drains_outside, MAINDOWN: receiving
+//   subids that no row holds, but for the outlet the user chose (a basin cut out of a larger
+//   model drains into it).
 //   CheckInBasin (after MarkInBasin): reads OUTLET_N, noutlets, INBASIN and the subbasin
 //   tables: subbasins that drain to an outlet but are not in the basin; in-basin areas,
 //   coordinates, elevations and land-class fraction sums.
 //   CheckDroppedClasses (called by CombineLandClasses, with the old classes it combined):
 //   reads SLC, naa, nslc, COLNAME: old classes with a share in some grid that are combined
 //   into no new class.
+//   CheckClassRoles (after CombineLandClasses): reads classcount, CLASSNAME, roles: new
+//   classes named like an impervious class or a wetland that are not the class of that role.
 //   CheckGridNetwork (after BuildGridNetwork): reads naa, XXX, YYY, XCOUNT, YCOUNT, NEXT,
-//   RIVLEN, CHA_SLOPE: grids outside the map grid; channel slopes over two zero river lengths.
+//   RIVLEN, CHA_SLOPE, SUBID: grids outside the map grid; channel slopes over two zero river
+//   lengths; grids that share a cell of the map grid.
 void CheckSubbasinTable(BasinRun& run);
+void CheckReceiversOutside(BasinRun& run);
 void CheckInBasin(BasinRun& run);
 void CheckDroppedClasses(const BasinRun& run, const std::vector<bool>& combined);
+void CheckClassRoles(BasinRun& run);
 void CheckGridNetwork(BasinRun& run);
+
+// init_folder.cpp, the stages of make_MOLA_bsn --init (Init below):
+//   PrepareFolders: stops unless data\GeoData.txt is there; makes basin\, debug\, raing\.
+//   PositionsInDegrees: reads SUBID, LONG, LAT of rows 1..nlines, or with --positions
+//   (positions, position_fields) the layer, transformed into degrees: the subbasins' places.
+//   WriteSetUpFiles: reads nslc, roles_given, init_cell_size and the positions; writes
+//   basin\class_combine.csv and basin\milk.map, each only where no file of that name exists.
+void PrepareFolders(BasinRun& run);
+std::vector<SubbasinPosition> PositionsInDegrees(const BasinRun& run);
+void WriteSetUpFiles(BasinRun& run, const std::vector<SubbasinPosition>& positions);
 
 // The last console line of a run that ends with an Error, by its kind.
 inline constexpr mola::StopTexts kStopTexts{"Program aborted in bsn"};
@@ -110,11 +128,13 @@ inline void Convert(BasinRun& run) {
   CheckSubbasinTable(run);
   ReadSubbasinPositions(run);
   OutletDialogue(run);
+  CheckReceiversOutside(run);
   MarkInBasin(run);
   CheckSubbasinPositions(run);
   CheckInBasin(run);
   WriteInBasinSubset(run);
   CombineLandClasses(run);
+  CheckClassRoles(run);
   AdjustImperviousAndWetland(run);
   BuildGridNetwork(run);
   CheckGridNetwork(run);
@@ -122,6 +142,17 @@ inline void Convert(BasinRun& run) {
   WriteTemplates(run);
   FinishRun(run);
   run.folder.Release();  // every file is closed: the folder is free for the next run
+}
+
+// make_MOLA_bsn --init: the working folder made ready for a first run from its subbasin table,
+// then the end.
+inline void Init(BasinRun& run) {
+  mola::TakeWorkingFolder(run.folder, "make_MOLA_bsn");
+  const mola::StrictWarnings strict(run.strict);
+  PrepareFolders(run);
+  ReadSubbasinTable(run);
+  WriteSetUpFiles(run, PositionsInDegrees(run));
+  run.folder.Release();
 }
 
 }  // namespace bsn

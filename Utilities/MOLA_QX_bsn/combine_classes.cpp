@@ -1,7 +1,9 @@
 // Land-class combination: basin\class_combine.csv maps the fine classes of the subbasin table
 // (old classes, the SLC columns) onto the coarser classes of the grid model (new classes), and
 // the fractions of all old classes of a new class are summed for every grid.
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -31,6 +33,117 @@ void CheckClassNumbers(const BasinRun& run, int64_t line, int32_t old_class, int
   if (new_class > run.nslc)
     StopBadContent(line, "new class " + std::to_string(new_class) + " is above " + std::to_string(run.nslc) +
                              ", the number of land classes of the subbasin table");
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Whether the column titles of line 2 name a sixth column "role" (in any letter case): then
+// each data line may give its new class a role after the new class name. Older files, whose
+// sixth value, if any, is read by nobody, read as they always have.
+bool HasRoleColumn(std::string_view titles) {
+  mola::FreeReader line;
+  line.AttachText(titles, kFileName);
+  std::string t[6];
+  if (line.TryRead(t[0], t[1], t[2], t[3], t[4], t[5]) != mola::ReadStatus::Ok) return false;
+  return Lower(t[5]) == kRoleTitle;
+}
+
+// The role a data line gives its new class: the value after the new class name, read from the
+// rest of the line; "" for none.
+std::string RoleOfLine(std::string_view rest, int64_t line_no) {
+  mola::FreeReader line;
+  line.AttachText(rest, kFileName, line_no);
+  std::string role;
+  if (line.TryRead(role) != mola::ReadStatus::Ok) return {};
+  role = Lower(role);
+  if (role.empty() || role == kPerviousRole || role == kImperviousRole || role == kWetlandRole) return role;
+  StopBadContent(line_no, "the role " + mola::Quoted(role) + " is none of " + std::string(kPerviousRole) + ", " +
+                              std::string(kImperviousRole) + ", " + std::string(kWetlandRole) +
+                              " (or nothing, for a class without a role)");
+}
+
+// The roles the data lines give, with the line of each.
+struct RolesOfFile {
+  ClassRoles classes;
+  int64_t line[3] = {};
+  // Notes the role `role` of new class `i`, given on line `line_no`.
+  void Add(std::string_view role, int32_t i, int64_t line_no) {
+    const int k = role == kPerviousRole ? 0 : role == kImperviousRole ? 1 : 2;
+    int32_t& c = k == 0 ? classes.pervious : k == 1 ? classes.impervious : classes.wetland;
+    if (i < 1)
+      StopBadContent(line_no, "the role " + std::string(role) + " is given to the new class " + std::to_string(i) +
+                                  ", which drops its old class: a role needs a new class of 1 or more");
+    if (c != 0 && c != i)
+      StopBadContent(line_no, "the role " + std::string(role) + " is given to new class " + std::to_string(i) +
+                                  ", but line " + std::to_string(line[k]) + " gives it to new class " +
+                                  std::to_string(c) + ": each role belongs to one new class");
+    c = i;
+    line[k] = line_no;
+  }
+};
+
+// "class 3 (Wetland)".
+std::string ClassText(const BasinRun& run, int32_t c) {
+  return "class " + std::to_string(c) + " " + mola::Quoted(run.CLASSNAME(c).trimmed());
+}
+
+// The roles in effect: an option names a role before the file does; a role named by neither
+// keeps its place. Each must be a new class, and no class may hold two roles.
+void ResolveRoles(BasinRun& run, const RolesOfFile& file) {
+  const int32_t count = run.classcount;
+  struct Role {
+    std::string_view name, option, place;
+    int32_t given, in_file, by_place;
+    int64_t line;
+    int32_t* in_effect;
+  } roles[] = {
+      {kPerviousRole, "--pervious-class", "class 1", run.roles_given.pervious, file.classes.pervious, 1, file.line[0],
+       &run.roles.pervious},
+      {kImperviousRole, "--impervious-class", "the last class", run.roles_given.impervious,
+       file.classes.impervious, count, file.line[1], &run.roles.impervious},
+      {kWetlandRole, "--wetland-class", "the third class from the end", run.roles_given.wetland,
+       file.classes.wetland, count - 2, file.line[2], &run.roles.wetland},
+  };
+  run.roles_named = false;
+  std::string why[3];
+  bool named[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    Role& r = roles[k];
+    if (r.given != 0) {
+      if (r.given > count)
+        throw mola::Error(mola::Fault::Input, std::string(r.option) + " " + std::to_string(r.given) +
+                                                  ": there are " + std::to_string(count) + " new classes in " +
+                                                  kFileName);
+      *r.in_effect = r.given;
+      why[k] = std::string(r.option);
+    } else if (r.in_file != 0) {
+      *r.in_effect = r.in_file;
+      why[k] = std::string(kFileName) + " line " + std::to_string(r.line);
+    } else {
+      *r.in_effect = r.by_place;
+      why[k] = std::string(r.place) + ", by its place";
+      continue;
+    }
+    run.roles_named = named[k] = true;
+  }
+  // Two roles on one class: refused when one of them is named (by their places alone, with
+  // three classes, the wetland is class 1, as it always has been).
+  for (int a = 0; a < 3; ++a)
+    for (int b = a + 1; b < 3; ++b)
+      if ((named[a] || named[b]) && *roles[a].in_effect == *roles[b].in_effect)
+        throw mola::Error(mola::Fault::Input,
+                          "the " + std::string(roles[a].name) + " class (" + why[a] + ") and the " +
+                              std::string(roles[b].name) + " class (" + why[b] + ") are both " +
+                              ClassText(run, *roles[a].in_effect) +
+                              "; the impervious and wetland steps need three classes: name the roles with " +
+                              std::string(roles[0].option) + ", " + std::string(roles[1].option) + ", " +
+                              std::string(roles[2].option) + " or the role column of " + kFileName);
+  if (run.roles_named)
+    mola::Say("Class roles:", std::string(kPerviousRole), run.roles.pervious, std::string(kImperviousRole),
+              run.roles.impervious, std::string(kWetlandRole), run.roles.wetland);
 }
 
 // One line of the debug log with the values of one grid, each as F8.3.
@@ -114,6 +227,8 @@ void CombineLandClasses(BasinRun& run) {
                 mola::FreeLine("iostat = ", mola::IoStatusNumber(s2)), mola::FreeLine("values found:  ", title)},
                "Progran aborted in bsn @ 1416");
 
+  const bool role_column = s2 == mola::ReadStatus::Ok && HasRoleColumn(in.line_in_hand());
+
   if (run.CLASS_COMBINE_VERSION != 2)
     StopBadContent(version_line,
                    "version " + std::to_string(run.CLASS_COMBINE_VERSION) + " is not defined; only version 2 is");
@@ -154,12 +269,17 @@ void CombineLandClasses(BasinRun& run) {
   }
   int32_t j = 0;
   std::vector<bool> combined(static_cast<std::size_t>(nslc) + 1, false);  // old classes in a new class
+  RolesOfFile roles;
   for (int32_t d = 1; d <= run.classes_found; ++d) {
     std::string name1, name2;
     int32_t i = 0;
     mola::FixedText<16> name;
     in.Read(name1, name2, j, i, name.span());
     CheckClassNumbers(run, in.line_number(), j, i);
+    if (role_column) {
+      const std::string role = RoleOfLine(in.rest_of_line(), in.line_number());
+      if (!role.empty()) roles.Add(role, i, in.line_number());
+    }
     // A line that lacks its name takes it from the next line, so this reading can meet data
     // lines that the first one read otherwise: a new class it did not count has no column.
     if (i > run.classcount)
@@ -185,6 +305,7 @@ void CombineLandClasses(BasinRun& run) {
   mola::Say();
   mola::Say("End of GeoData file reached and classes combined");
   mola::Say();
+  ResolveRoles(run, roles);
 }
 
 }  // namespace bsn

@@ -2,13 +2,15 @@
 // basin\new_GeoData.txt and its companion files. main turns the command line into the run's
 // settings and answers, then runs the stages (Convert).
 #include <charconv>
+#include <iostream>
 #include <optional>
 #include <string>
 
 #include "bsn_help.h"
 #include "bsn_stages.h"
-#include "run.h"
 #include "command_line.h"
+#include "run.h"
+#include "text/console.h"
 
 namespace {
 
@@ -51,14 +53,26 @@ search compares: naa x (naa + 1) / 2 lines for naa subbasins in the basin, some 
 than the disk has free, is announced with a warning. --no-trace leaves it out (and the work
 that only feeds it); every other file and console line stays the same.
 
+The impervious and wetland steps work on three new classes: by default class 1 receives 70% of
+the impervious class, the last class is impervious and the third from the end is the wetland
+that is split. --pervious-class, --impervious-class, --wetland-class (or a sixth column "role"
+in class_combine.csv) name them otherwise.
+
+--quiet shows only the questions, the warnings, the lines of a stop and the closing line, and
+then one line that says what was written; the files are the same.
+
 Warnings ("Warning: " lines) name what the run goes on with although the model may be wrong:
-repeated subids; receiving subids that no row holds, that stand above their row, or that are
-the row's own; loops; subbasins that drain to the outlet but are left out of the basin; in the
-basin, areas that are zero, negative or not finite, coordinates or elevations that are not
-finite, land-class fractions whose sum is off 1 by more than 0.01; old classes with a share in
-some grid that class_combine.csv combines into no new class; grids outside the map grid of
-basin\milk.map; channel slopes over two zero river lengths; an outlet subid that no row holds;
-the reply "N", which keeps the outlets found. A warning never changes a file. --strict turns
+rows of data\GeoData.txt with more values than the header has columns, and cells with a comma
+between digits (a decimal comma); repeated subids; receiving subids that no row holds (but for
+the outlet named as the answer), that stand above their row, or that are the row's own; loops;
+subbasins that drain to the outlet but are left out of the basin; in the basin, areas that are
+zero, negative or not finite, coordinates or elevations that are not finite, land-class
+fractions whose sum is off 1 by more than 0.01; old classes with a share in some grid that
+class_combine.csv combines into no new class; new classes named like an impervious class or a
+wetland that do not have that role; grids outside the map grid of basin\milk.map; subbasins
+that share a cell of it; channel slopes over two zero river lengths; an outlet subid that no
+row holds; the reply "N", and any other reply than y or n, which keep the outlets found; a
+reply other than 1 or 2 to the wetland question. A warning never changes a file. --strict turns
 every warning into a stop at the point where it is found (exit status 1, the warning as its
 message); the files completed before it stay, so an unmatched outlet subid stops before any
 result file is written.
@@ -108,16 +122,52 @@ int main(int argc, char** argv) {
   command_line.app().add_flag("--no-trace", no_trace, "Leave out the search trace basin\\junk_GeoData.txt");
   bool strict = false;
   command_line.app().add_flag("--strict", strict, "Stop at the first warning (exit status 1), with the warning as its message");
+  bool quiet = false;
+  command_line.app().add_flag(
+      "--quiet", quiet,
+      "Show only the questions, the warnings, the stop lines and the closing line, and what was written");
+  bsn::ClassRoles roles;
+  command_line.app()
+      .add_option("--pervious-class", roles.pervious, "The new class that takes 70% of the impervious class (default 1)")
+      ->check(CLI::PositiveNumber);
+  command_line.app()
+      .add_option("--impervious-class", roles.impervious, "The impervious (urban) new class (default: the last)")
+      ->check(CLI::PositiveNumber);
+  command_line.app()
+      .add_option("--wetland-class", roles.wetland, "The wetland new class that is split (default: the third from the end)")
+      ->check(CLI::PositiveNumber);
+  bool init = false;
+  CLI::Option* init_flag = command_line.app().add_flag(
+      "--init", init,
+      "Make the working folder ready from data\\GeoData.txt: the folders, basin\\class_combine.csv and "
+      "basin\\milk.map (where none exists), then end");
+  double cell_size = 0;
+  command_line.app()
+      .add_option("--cell-size", cell_size, "With --init: the cell of the map grid, in degrees (default: from the table)")
+      ->check(CLI::PositiveNumber)
+      ->needs(init_flag);
+  init_flag->excludes("--outlet")->excludes("--wetland")->excludes("--no-trace");
   if (const std::optional<int> status = command_line.Parse(argc, argv)) return *status;
 
+  // A quiet run's console passes on only the lines kept (questions, warnings, stops, closing).
+  mola::QuietOutput quiet_output(std::cout);
+  std::ostream quiet_console(&quiet_output);
+  if (quiet) mola::RedirectConsole(nullptr, &quiet_console);
   return mola::RunMain(
       [&] {
         bsn::BasinRun run;
         run.trace = !no_trace;
         run.strict = strict;
+        run.quiet = quiet;
+        run.roles_given = roles;
         if (columns == "by-name") run.columns = bsn::ColumnReading::ByName;
         run.positions = positions;
         run.position_fields = {subid_field, elevation_field};
+        if (init) {
+          run.init_cell_size = cell_size;
+          bsn::Init(run);
+          return;
+        }
         if (outlet == "auto") {
           run.answers.Give(std::string(bsn::kContinueQuestion), "y");
         } else if (!outlet.empty()) {

@@ -11,7 +11,7 @@
 namespace bsn {
 
 void OutletDialogue(BasinRun& run) {
-  mola::Say("Noutlets =", run.noutlets);
+  mola::SayKept(mola::FreeLine("Noutlets =", run.noutlets));  // the question's subject: a quiet console shows it
   mola::Say();
   std::string reply;
   run.answers.Ask(kContinueQuestion, reply);
@@ -20,6 +20,12 @@ void OutletDialogue(BasinRun& run) {
   if (reply.starts_with('N'))
     mola::Warn("the reply " + mola::Quoted(reply) + " to \"" + std::string(mola::TrimRight(kContinueQuestion)) +
                "\" keeps " +
+               (run.noutlets == 1 ? std::string("the outlet") : "the " + std::to_string(run.noutlets) + " outlets") +
+               " of data\\GeoData.txt (maindown -9999), as \"y\" does; only a reply beginning with a lower-case "
+               "\"n\" names another outlet");
+  else if (reply != "y" && !reply.starts_with('n'))
+    mola::Warn("the reply " + mola::Quoted(reply) + " to \"" + std::string(mola::TrimRight(kContinueQuestion)) +
+               "\" is neither y nor n; it keeps " +
                (run.noutlets == 1 ? std::string("the outlet") : "the " + std::to_string(run.noutlets) + " outlets") +
                " of data\\GeoData.txt (maindown -9999), as \"y\" does; only a reply beginning with a lower-case "
                "\"n\" names another outlet");

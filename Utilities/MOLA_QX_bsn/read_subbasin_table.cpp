@@ -1,6 +1,7 @@
 // Start of the run: the debug log, and data\GeoData.txt read into the subbasin table through
 // the column map of its header (subbasin_columns.cpp). The outlets (receiving subid -9999) are
 // noted while the rows are read.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -11,6 +12,7 @@
 #include "bsn_stages.h"
 #include "text/console.h"
 #include "text/freeform.h"
+#include "text/row_check.h"
 
 namespace bsn {
 
@@ -24,13 +26,13 @@ std::string ColumnOfRow(const BasinRun& run, int32_t j, int32_t n) {
          ")";
 }
 
-[[noreturn]] void StopOnCell(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
-                             const char* what) {
+mola::Error CellError(const BasinRun& run, int64_t line, int32_t n, int32_t j, std::string_view text,
+                      const char* what) {
   mola::Error e(mola::Fault::Read, std::string(kTable), line,
                 text.empty() ? std::string("an empty value ") + what : what);
   e.At(ColumnOfRow(run, j, n));
   if (!text.empty()) e.Found(text);
-  throw e;
+  return e;
 }
 
 // Where the cells of one column go: nowhere (the value is read and passed over), into an
@@ -85,12 +87,27 @@ struct BadCell {
   std::string text;
 };
 
+// A read of cell j of row n that gave no value: the file ended, or the value is not one. The
+// row check names a row that fell short before it.
+[[noreturn]] void StopInRow(const BasinRun& run, const mola::FreeReader& table, mola::RowCheck& rows,
+                            int64_t first_line, mola::ReadStatus s, int32_t n, int32_t j) {
+  mola::Error e = s == mola::ReadStatus::End
+                      ? mola::Error(mola::Fault::Read, std::string(kTable), 0,
+                                    "the file ended after line " + std::to_string(table.line_number()) +
+                                        " while reading row " + std::to_string(n) + " of " +
+                                        std::to_string(run.nlines) + " (column " + std::to_string(j) + " " +
+                                        mola::Quoted(run.COLNAME(j).trimmed()) + ")")
+                      : mola::Error(table.error()).At(ColumnOfRow(run, j, n));
+  rows.Explain(e, first_line, table.line_number());
+  throw e;
+}
+
 // The data rows: each cell is read as a view of its line and converted where it stands into
 // its target. A row is read whole before a cell that does not convert stops the run, so that
 // a value missing further on is reported first; of the cells that do not convert, the first
 // of the named columns is reported, else the first class fraction. The outlets (maindown
 // -9999) are noted row by row.
-void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarget>& targets) {
+void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarget>& targets, mola::RowCheck& rows) {
   // Every value of a row is read anew: an empty value or a slash that ends a row early would
   // leave a column with the value of the row before.
   table.RefuseNullValues(true);
@@ -98,15 +115,13 @@ void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarg
   for (int32_t n = 1; n <= run.nlines; ++n) {
     const std::size_t row = static_cast<std::size_t>(n - 1);
     table.BeginRecord();
-    for (int32_t j = 1; j <= run.ncol; ++j) {
-      std::string_view value;
-      const mola::ReadStatus s = table.NextView(value);
-      if (s == mola::ReadStatus::End)
-        throw mola::Error(mola::Fault::Read, std::string(kTable), 0,
-                          "the file ended after line " + std::to_string(table.line_number()) + " while reading row " +
-                              std::to_string(n) + " of " + std::to_string(run.nlines) + " (column " +
-                              std::to_string(j) + " " + mola::Quoted(run.COLNAME(j).trimmed()) + ")");
-      if (s != mola::ReadStatus::Ok) throw mola::Error(table.error()).At(ColumnOfRow(run, j, n));
+    // The row's first value is read before the loop, which reads each next value at its end:
+    // the line of the first is where the row begins, for the row check.
+    std::string_view value;
+    mola::ReadStatus s = table.NextView(value);
+    const int64_t first_line = table.line_number();
+    for (int32_t j = 1;; s = table.NextView(value)) {
+      if (s != mola::ReadStatus::Ok) StopInRow(run, table, rows, first_line, s, n, j);
       const CellTarget& t = targets[static_cast<std::size_t>(j)];
       const char* what = nullptr;
       if (t.reals) {
@@ -115,9 +130,15 @@ void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarg
         if (!mola::ParseInt32(CellText(value), t.ints[row * t.stride])) what = "is not an integer";
       }
       if (what && !bad[t.land_class].what) bad[t.land_class] = {what, j, table.line_number(), std::string(CellText(value))};
+      if (++j > run.ncol) break;
     }
-    for (const BadCell& b : bad)
-      if (b.what) StopOnCell(run, b.line, n, b.column, b.text, b.what);
+    for (const BadCell& b : bad) {
+      if (!b.what) continue;
+      mola::Error e = CellError(run, b.line, n, b.column, b.text, b.what);
+      rows.Explain(e, first_line, table.line_number());
+      throw e;
+    }
+    rows.Row(first_line, table);
 
     if (run.MAINDOWN(n) == kOutletMark) {
       if (run.noutlets == BasinRun::kMaxOutlets)
@@ -141,15 +162,18 @@ void OpenDebugLog(BasinRun& run) {
 
 void ReadSubbasinTable(BasinRun& run) {
   mola::FreeReader table;
-  if (table.TryOpen(kTable, mola::OpenMode::CreateIfAbsent))
-    mola::Stop({"problems opening basin\\GeoData.txt"}, "aborted @ 57");
+  if (const std::optional<mola::Error> e = mola::OpenInputCreatingIfAbsent(table, kTable)) {
+    mola::SayKept(mola::FreeLine(e->message()));  // which folder or access is missing
+    throw mola::StopRequest({"problems opening basin\\GeoData.txt"}, "aborted @ 57").About(std::string(kTable));
+  }
   mola::Say("Opened basin\\GeoDate.txt ");
 
   std::string_view line;
   if (!table.ReadLine(line))
-    mola::Stop({"problems reading basin\\GeoData.txt  line 1",
-                "ios = " + std::to_string(mola::IoStatusNumber(mola::ReadStatus::End))},
-               "aborted @ 68");
+    throw mola::StopRequest({"problems reading basin\\GeoData.txt  line 1",
+                             "ios = " + std::to_string(mola::IoStatusNumber(mola::ReadStatus::End))},
+                            "aborted @ 68")
+        .About(std::string(kTable));
 
   // Data lines: the first value of each following non-blank line, counting the read that
   // fails at the end.
@@ -197,7 +221,14 @@ void ReadSubbasinTable(BasinRun& run) {
   run.OUTLET_N.assign(BasinRun::kMaxOutlets, 0);
   run.noutlets = 0;
 
-  ReadRows(run, table, CellTargets(run, columns));
+  mola::RowCheck rows(std::string(kTable), run.ncol, "the header's " + std::to_string(run.ncol) + " columns",
+                      [&](int64_t i) {
+                        return i < run.ncol ? "column " + std::to_string(i + 1) + " " +
+                                                  mola::Quoted(run.COLNAME(static_cast<int32_t>(i + 1)).trimmed())
+                                            : "value " + std::to_string(i + 1);
+                      });
+  ReadRows(run, table, CellTargets(run, columns), rows);
+  rows.Warn();
   // The table is not read again; its reader closes here.
 }
 

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "bsn_stages.h"
 #include "map_grid_lines.h"
+#include "run.h"
 #include "system/files.h"
 #include "text/console.h"
 #include "text/edit.h"
@@ -71,7 +72,7 @@ constexpr ClassGroup kClassGroups[] = {
 constexpr int32_t kSingleCount = static_cast<int32_t>(std::size(kSingleAttributes));
 constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kClassGroups));
 
-void WriteOutputAttributeList(const BasinRun& run) {
+void WriteOutputAttributeList(BasinRun& run) {
   mola::OutFile out;
   if (out.TryCreate("basin\\qxo_spec.new", mola::FileRole::Result)) {
     mola::Say("unable to open a new qxo_spec.new file");
@@ -106,6 +107,7 @@ void WriteOutputAttributeList(const BasinRun& run) {
     }
   }
   out.Close();
+  run.qxo_spec_written = true;
   mola::Say("qxo_spec.new  written");
 }
 
@@ -173,7 +175,15 @@ void FinishRun(BasinRun& run) {
   run.debug.Close();
   mola::Say();
   mola::Say("Please rename for target watershed");
-  mola::Say("Normal ending");
+  mola::SayKept(mola::FreeLine("Normal ending"));
+  if (!run.quiet) return;
+  // A quiet console has shown none of the lines above: one line says what was written.
+  mola::SayKept("Wrote basin\\new_GeoData.txt (" + std::to_string(run.ngrids) + " grids: " + std::to_string(run.naa) +
+                " subbasins of the basin and the outlet grid; " + std::to_string(run.classcount) +
+                " land classes; a map grid of " + std::to_string(run.XCOUNT) + " x " + std::to_string(run.YCOUNT) +
+                " cells), basin\\localGeoData.txt, basin\\inBasin.xyz, " +
+                (run.qxo_spec_written ? "basin\\qxo_spec.new, " : "") + "basin\\new.pdl and debug\\make_MOLA_bsn.txt" +
+                (run.trace ? ", with the trace basin\\junk_GeoData.txt," : "") + " in " + mola::WorkingFolderText());
 }
 
 }  // namespace bsn

@@ -64,6 +64,7 @@ struct PcpRun {
   mola::TableMemory memory;  // every table is sized through it
   bool trace = true;         // write the trace fort.555 (--no-trace: not)
   bool strict = false;       // every warning is a stop (--strict)
+  bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   Array1<mola::FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file

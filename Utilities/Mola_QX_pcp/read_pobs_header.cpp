@@ -1,6 +1,7 @@
 // data\Pobs.txt, first pass: the header line gives the column count, the remaining lines are
 // counted as day rows.
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -14,12 +15,11 @@ void ReadPobsHeader(PcpRun& run) {
   run.memory.Allocate(
       sizeof(mola::FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, kPobsTablesFailed);
   run.fln(kPobsSlot) = "data\\Pobs.txt";
-  run.pobs.Open(run.fln(kPobsSlot).trimmed(), mola::OpenMode::CreateIfAbsent);
+  if (std::optional<mola::Error> e = mola::OpenInputCreatingIfAbsent(run.pobs, run.fln(kPobsSlot).trimmed())) throw *e;
 
   std::string_view header;
-  if (!run.pobs.ReadLine(header)) {
-    mola::Stop({"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef");
-  }
+  if (!run.pobs.ReadLine(header))
+    throw mola::StopRequest({"ERROR: Premature EndOfFile encountered"}, " Stopped in read_rag_ef").About(PobsName(run));
   // The header is taken whole: a continental table names 100,000 columns and more in a line
   // of a megabyte. Only its length is counted in 32 bits.
   if (mola::TrimRight(header).size() > INT32_MAX) {

@@ -6,13 +6,27 @@
 #include "base/error.h"
 #include "pcp_stages.h"
 #include "text/console.h"
+#include "text/row_check.h"
 
 namespace pcp {
 
 namespace {
 
-[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row) {
-  throw mola::Error(run.pobs.error()).At(DayRow(run, row));
+// The values of a day row, as a row check names them.
+mola::RowCheck RowCheckOf(const PcpRun& run) {
+  return mola::RowCheck(PobsName(run), int64_t{run.ng} + 1,
+                        "the date and the header's " + std::to_string(run.ng) + " columns", [&run](int64_t i) {
+                          if (i == 0) return std::string("the date");
+                          if (i > run.ng) return "value " + std::to_string(i + 1);
+                          return "column " + std::to_string(i) + " " +
+                                 mola::Quoted(run.gName(static_cast<int32_t>(i)).trimmed());
+                        });
+}
+
+[[noreturn]] void StopOnRow(const PcpRun& run, int32_t row, mola::RowCheck& rows) {
+  mola::Error e = mola::Error(run.pobs.error()).At(DayRow(run, row));
+  rows.Explain(e, run.row_line(row) != 0 ? run.row_line(row) : run.pobs.line_number(), run.pobs.line_number());
+  throw e;
 }
 
 void AllocateRowTables(PcpRun& run) {
@@ -55,23 +69,26 @@ void ReadPobsTable(PcpRun& run) {
   const int32_t ng = run.ng;
   const int32_t nkept = run.nkept;
   const int32_t* const kept = run.kept.vec().data();
+  mola::RowCheck rows = RowCheckOf(run);
   for (int32_t j = 1; j <= run.nlines; ++j) {
     if (j % 1000 == 0) mola::Say("Reading ", j, "/", run.nlines);
     in.BeginRecord();
-    if (in.Next(run.date(j).span()) != mola::ReadStatus::Ok) StopOnRow(run, j);
+    if (in.Next(run.date(j).span()) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
     run.row_line(j) = static_cast<int32_t>(in.line_number());
     run.row_year(j) = DateYear(run.date(j).view());
     // Pobs columns 1 to `done` are read; the cells between two kept columns are passed over.
     int32_t done = 0;
     float* const values = nkept > 0 ? run.pcp.row(j) : nullptr;
     for (int32_t m = 0; m < nkept; ++m) {
-      if (in.SkipNumbers(kept[m] - 1 - done) != mola::ReadStatus::Ok) StopOnRow(run, j);
-      if (in.Next(values[m]) != mola::ReadStatus::Ok) StopOnRow(run, j);
+      if (in.SkipNumbers(kept[m] - 1 - done) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
+      if (in.Next(values[m]) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
       done = kept[m];
     }
-    if (in.SkipNumbers(ng - done) != mola::ReadStatus::Ok) StopOnRow(run, j);
+    if (in.SkipNumbers(ng - done) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
+    rows.Row(run.row_line(j), in);
   }
   in.Close();
+  rows.Warn();
 }
 
 void ReadYearRange(PcpRun& run) {

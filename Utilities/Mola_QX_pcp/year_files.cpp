@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pcp_stages.h"
+#include "run.h"
 #include "system/files.h"
 #include "text/console.h"
 #include "text/edit.h"
@@ -112,7 +113,23 @@ void WriteYearFiles(PcpRun& run) {
     }
     tb0.Close();
   }
-  mola::Say("MolaQX_pcp normal ending");
+  mola::SayKept(mola::FreeLine("MolaQX_pcp normal ending"));
+  if (!run.quiet) return;
+  // A quiet console has shown none of the lines above: one line says what was written.
+  const int32_t years = run.yyyyLast - run.yyyy + 1;
+  auto year_file = [](int32_t year) {
+    std::string name = "raing\\";
+    mola::EditI(name, year, 4, 4);
+    return name + "0101_rag.tb0";
+  };
+  mola::SayKept("Wrote " +
+                (years < 1   ? std::string("no year file (the last day row's year is before the first's)")
+                 : years == 1 ? "1 year file " + year_file(run.yyyy)
+                              : std::to_string(years) + " year files " + year_file(run.yyyy) + " to " +
+                                    year_file(run.yyyyLast)) +
+                " (" + std::to_string(run.nlines) + " day rows) of " + std::to_string(run.ngauges) +
+                (run.ngauges == 1 ? " gauge" : " gauges") + ", pcp_station_location.xyz" +
+                (run.trace && run.ng > 0 ? " and the trace fort.555" : "") + " in " + mola::WorkingFolderText());
 }
 
 }  // namespace pcp

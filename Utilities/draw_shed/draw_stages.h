@@ -2,6 +2,8 @@
 // the fields of the run struct (ShedRun).
 #pragma once
 
+#include <string>
+
 #include "base/error.h"
 #include "shed_run.h"
 
@@ -20,14 +22,22 @@ void CheckPicture(ShedRun& run);
 //   the grid list; warns of grids outside the map (placed in its nearest cell) and grids
 //   draining into themselves.
 void ReadWatershedTable(ShedRun& run);
+// read_subbasin_list.cpp
+//   ReadSubbasinIds: reads input, naa, area and the subbasin list beside the table
+//   (localGeoData.txt in the table's folder); writes subid and subbasin_list when the list
+//   matches the table (a line per grid, the same areas), and warns when it does not.
+void ReadSubbasinIds(ShedRun& run);
 // read_subbasin_outlines.cpp
 //   ReadSubbasinOutlines (with --subbasins): reads subbasins, subid_field, header (the map's
 //   system; a UTM zone from the table's header or the basin\milk.map beside the table);
 //   writes outlines, transformed into the map's system.
 void ReadSubbasinOutlines(ShedRun& run);
 // lay_out_grid.cpp
-//   LayOutGrid: reads header, ndoubtful; writes cell, left, top, width, height.
+//   LayOutGrid: reads header, ndoubtful, ngrids, row, col, table_name, color; writes shared,
+//   title, cell, left, top, width, height.
+//   AttributeName: what colours the cells, as the title and the legend name it.
 void LayOutGrid(ShedRun& run);
+std::string AttributeName(const ShedRun& run);
 // write_svg.cpp
 //   WriteSvg: reads everything above; writes output (or the table's name + .svg beside it, or
 //   standard output).
@@ -40,6 +50,7 @@ inline constexpr mola::StopTexts kStopTexts{"Program aborted in draw_shed"};
 inline void Convert(ShedRun& run) {
   CheckPicture(run);
   ReadWatershedTable(run);
+  ReadSubbasinIds(run);
   ReadSubbasinOutlines(run);
   LayOutGrid(run);
   WriteSvg(run);

@@ -20,7 +20,11 @@ FILE is a watershed table written by make_MOLA_bsn, named as the shell names it;
 basin\new_GeoData.txt in the current folder. The picture (-o, or beside the table with the
 extension .svg) shows the map grid of the table's header with its axes in the map's units, one
 cell per grid coloured by --color with a legend of its range, an arrow from each grid to its
-downstream grid (next), the outlet grid marked, and a title with the file name and grid count.
+downstream grid (next), the outlet grid marked, and a title with the file name and grid count
+(wrapped to the picture's width). Each cell's tooltip names its grid and, from the subbasin
+list localGeoData.txt that make_MOLA_bsn wrote beside the table (when it matches the table),
+its subbasin; --labels writes them in the cells too. A cell that holds several grids is
+outlined in orange, its tooltip listing them.
 The picture is written under a temporary <name>.<number>.part and takes its name when
 complete; -o - writes it to standard output (the console lines then go to standard error).
 The picture replaces only a plain file, never the table itself or a symbolic link.
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
   command_line.app()
       .add_option("--color", color, "What colours the cells: elevation, area, slope or class:N")
       ->check(CLI::Validator(CheckColor, "elevation|area|slope|class:N", "color"));
+  bool labels = false;
+  command_line.app().add_flag("--labels", labels, "Write each grid's subid (or #grid number) in its cell");
   std::string subbasins, subid_field;
   CLI::Option* subbasins_option = command_line.app().add_option(
       "--subbasins", subbasins, "FILE[:LAYER]: a polygon layer of the subbasins whose outlines are drawn over the cells");
@@ -74,6 +80,7 @@ int main(int argc, char** argv) {
   return mola::RunMain(
       [&] {
         shed::ShedRun run;
+        run.labels = labels;
         if (!file.empty()) run.input = mola::PathOf(file);
         run.subbasins = subbasins;
         run.subid_field = subid_field;

@@ -136,6 +136,7 @@ class TableReader {
     const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(run_.ngrids), std::size_t{1} << 16);
     for (auto* table : {&run_.next, &run_.row, &run_.col}) table->reserve(room);
     run_.value.reserve(room);
+    run_.area.reserve(room);
     run_.doubtful.reserve(room);
     run_.ndoubtful = 0;
     std::string_view raw;
@@ -168,6 +169,17 @@ class TableReader {
                  "left out");
   }
 
+  bool outlet_row(int32_t n) const { return n == run_.ngrids; }
+
+  // The grid's area when its field holds one (NaN otherwise): it only matches the grid to the
+  // subbasin list, and a row without it is drawn all the same.
+  static float AreaIfAny(std::string_view line) {
+    float v = std::numeric_limits<float>::quiet_NaN();
+    if (line.size() < kArea.at + kArea.width) return v;
+    if (mola::ParseField(Trimmed(line.substr(kArea.at, kArea.width)), mola::Ref(v))) return std::numeric_limits<float>::quiet_NaN();
+    return v;
+  }
+
   // A number too wide for its 5 columns is written as asterisks: a grid number above 99,999.
   static bool Overflowed(std::string_view text) { return !text.empty() && text.find_first_not_of('*') == std::string_view::npos; }
 
@@ -177,6 +189,7 @@ class TableReader {
     run_.row.push_back(0);
     run_.col.push_back(0);
     run_.value.push_back(0);
+    run_.area.push_back(outlet_row(n) ? 0.0f : AreaIfAny(line));
     run_.doubtful.push_back(false);
     // The rows stand in grid order, so a grid number written as asterisks is known.
     if (!Overflowed(FieldText(line, kNumber)) && Integer(line, kNumber) != n)

@@ -1,7 +1,8 @@
 // The picture, one SVG file: the map grid's frame with its axes in map units, one cell per grid
 // coloured by the chosen attribute, the colour legend, the arrows from each grid to its
-// downstream grid, the outlet grid marked, and a title. Cells are <rect class="grid"> with the
-// grid's number in data-grid; each arrow is one "M x y L x y" piece of a path, from the centre
+// downstream grid, the outlet grid marked, cells that hold several grids outlined, and a title.
+// Cells are <rect class="grid"> with the grid's number in data-grid and, as their tooltip
+// (<title>), the grid and its subbasin; each arrow is one "M x y L x y" piece of a path, from the centre
 // of a grid's cell to the centre of its downstream grid's cell: one path for the arrows between
 // grids of the basin, one (dashed) for those into the outlet grid, which the table places in
 // the map's last cell.
@@ -24,6 +25,8 @@ namespace {
 
 // The outline of grids the table places outside the map or has draining into themselves.
 constexpr const char* kDoubtfulColour = "#e020c0";
+// The outline of a cell that holds more than one grid.
+constexpr const char* kSharedColour = "#ff8c00";
 
 // A coordinate of the picture: two decimals are finer than anyone can see.
 void Num(std::string& out, double v) {
@@ -99,16 +102,6 @@ std::vector<double> TickValues(double origin, double range) {
   return ticks;
 }
 
-std::string AttributeName(const ShedRun& run) {
-  switch (run.color) {
-    case Attribute::Elevation: return "elevation (elv, m)";
-    case Attribute::Area: return "grid area (gridarea, m\u00b2)";
-    case Attribute::Slope: return "slope (int_slope)";
-    case Attribute::Class: return "fraction of class " + std::to_string(run.color_class);
-  }
-  return {};
-}
-
 class Svg {
  public:
   Svg(const ShedRun& run, mola::OutFile& out) : run_(run), out_(out), b_(out.buffer()) {}
@@ -130,8 +123,10 @@ class Svg {
     Cells();
     Doubtful();
     SubbasinOutlines();
+    Labels();
     Arrows();
     Outlet();
+    Shared();
     Legend();
     b_ += "</svg>\n";
   }
@@ -154,13 +149,30 @@ class Svg {
     Num(b_, y);
   }
 
+  // The title's lines (LayOutGrid wraps it to the picture's width).
   void Title() {
     b_ += "<text class=\"title\"";
     Attr("x", run_.left);
     b_ += " y=\"24\" font-size=\"15\">";
-    b_ += Escaped(run_.table_name) + ": " + std::to_string(run_.ngrids) + " grids (" + std::to_string(run_.naa) +
-          " in the basin and the outlet grid), coloured by " + Escaped(AttributeName(run_));
+    if (run_.title.size() == 1) {
+      b_ += Escaped(run_.title.front());
+    } else {
+      for (std::size_t k = 0; k < run_.title.size(); ++k) {
+        b_ += "<tspan";
+        Attr("x", run_.left);
+        b_ += k == 0 ? " dy=\"0\">" : " dy=\"19\">";
+        b_ += Escaped(run_.title[k]) + "</tspan>";
+      }
+    }
     b_ += "</text>\n";
+  }
+
+  // "grid 3, subbasin 3407": a grid as its tooltip names it.
+  std::string GridName(int32_t n) const {
+    std::string name = "grid " + std::to_string(n);
+    if (n == run_.ngrids) return name + ", the outlet grid";
+    const int32_t subid = run_.subid.empty() ? 0 : run_.subid[static_cast<std::size_t>(n - 1)];
+    return subid != 0 ? name + ", subbasin " + std::to_string(subid) : name;
   }
 
   // The map's frame, ticks and labels along its lower and left sides, in map units.
@@ -224,7 +236,7 @@ class Svg {
       Attr("height", run_.cell);
       b_ += " fill=\"";
       b_ += n == run_.ngrids ? std::string("#ffffff") : Colour(std::isnan(run_.value[i]) ? NAN : t);
-      b_ += "\"/>\n";
+      b_ += "\"><title>" + GridName(n) + "</title></rect>\n";
       out_.MaybeFlush();
     }
     b_ += "</g>\n";
@@ -251,6 +263,59 @@ class Svg {
       out_.MaybeFlush();
     }
     b_ += "\"/>\n";
+  }
+
+  // With --labels, each cell's subid (or grid number) in it, where a cell is large enough to
+  // hold one; a cell of several grids shows its first and the count of the others.
+  void Labels() {
+    if (!run_.labels || run_.cell < 12) return;
+    std::vector<int32_t> others(static_cast<std::size_t>(run_.ngrids) + 1, 0);  // by a cell's first grid
+    std::vector<bool> hidden(static_cast<std::size_t>(run_.ngrids) + 1, false);
+    for (const auto& grids : run_.shared) {
+      others[static_cast<std::size_t>(grids.front())] = static_cast<int32_t>(grids.size()) - 1;
+      for (std::size_t k = 1; k < grids.size(); ++k) hidden[static_cast<std::size_t>(grids[k])] = true;
+    }
+    b_ += "<g class=\"labels\" text-anchor=\"middle\" fill=\"#000000\">\n";
+    for (int32_t n = 1; n < run_.ngrids; ++n) {
+      if (hidden[static_cast<std::size_t>(n)]) continue;
+      const auto i = static_cast<std::size_t>(n - 1);
+      const int32_t subid = run_.subid.empty() ? 0 : run_.subid[i];
+      std::string text = subid != 0 ? std::to_string(subid) : "#" + std::to_string(n);
+      if (others[static_cast<std::size_t>(n)] > 0) text += " +" + std::to_string(others[static_cast<std::size_t>(n)]);
+      // A label fits its cell: some 0.6 of the font size a character.
+      const double size = std::min({11.0, run_.cell * 0.35, run_.cell * 0.9 / (0.6 * static_cast<double>(text.size()))});
+      b_ += "<text";
+      Attr("x", X(run_.col[i]));
+      Attr("y", Y(run_.row[i]) + size * 0.35);
+      Attr("font-size", size);
+      b_ += ">" + text + "</text>\n";
+      out_.MaybeFlush();
+    }
+    b_ += "</g>\n";
+  }
+
+  // A cell that holds more than one grid: outlined, on top of everything, its tooltip listing
+  // its grids (each grid's own cell lies under the others).
+  void Shared() {
+    if (run_.shared.empty()) return;
+    b_ += "<g class=\"shared\" fill=\"#ffffff\" fill-opacity=\"0\" stroke=\"";
+    b_ += kSharedColour;
+    b_ += "\" stroke-dasharray=\"3 2\"";
+    Attr("stroke-width", std::clamp(run_.cell * 0.1, 0.3, 2.5));
+    b_ += ">\n";
+    for (const auto& grids : run_.shared) {
+      const auto i = static_cast<std::size_t>(grids.front() - 1);
+      b_ += "<rect class=\"shared-cell\"";
+      Attr("x", X(run_.col[i]) - run_.cell / 2);
+      Attr("y", Y(run_.row[i]) - run_.cell / 2);
+      Attr("width", run_.cell);
+      Attr("height", run_.cell);
+      b_ += "><title>" + std::to_string(grids.size()) + " grids in this cell: ";
+      for (std::size_t k = 0; k < grids.size(); ++k) b_ += (k ? "; " : "") + GridName(grids[k]);
+      b_ += "</title></rect>\n";
+      out_.MaybeFlush();
+    }
+    b_ += "</g>\n";
   }
 
   // The subbasins' outlines (--subbasins), one path per subbasin, over the cells and under the
@@ -360,6 +425,23 @@ class Svg {
             " outside the map</tspan><tspan";
       Attr("x", x + 24);
       b_ += " dy=\"15\">or draining into itself</tspan></text>\n";
+    }
+    if (!run_.shared.empty()) {
+      std::size_t grids = 0;
+      for (const auto& cell : run_.shared) grids += cell.size();
+      const double at = y + h + (run_.ndoubtful > 0 ? 64 : 24);
+      b_ += "<rect class=\"legend-shared\"";
+      Attr("x", x);
+      Attr("y", at);
+      b_ += " width=\"18\" height=\"18\" fill=\"none\" stroke=\"";
+      b_ += kSharedColour;
+      b_ += "\" stroke-dasharray=\"3 2\" stroke-width=\"2\"/>\n<text class=\"legend-shared-text\"";
+      Attr("x", x + 24);
+      Attr("y", at + 6);
+      b_ += "><tspan>" + std::to_string(run_.shared.size()) + (run_.shared.size() == 1 ? " cell holds " : " cells hold ") +
+            std::to_string(grids) + "</tspan><tspan";
+      Attr("x", x + 24);
+      b_ += " dy=\"15\">grids (see its tooltip)</tspan></text>\n";
     }
     b_ += "</g>\n";
   }

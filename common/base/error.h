@@ -81,6 +81,13 @@ class StopRequest : public std::exception {
   std::vector<std::string> lines;  // message lines, written before the stop text
   std::string text;                // stop text, e.g. "aborted @ 57"
   int exit_status = 1;
+  std::string file;                // the file the stop concerns, as the program names it, or ""
+
+  // Names the file the stop concerns (for a host: the words alone do not name it).
+  StopRequest& About(std::string file_name) {
+    file = std::move(file_name);
+    return *this;
+  }
 
   // All lines and the stop text joined by newlines (for test messages and logs).
   std::string all() const;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/EF_ParseUtilities.h"
+#include "system/native_file.h"
 #include "system/paths.h"
 
 namespace mola {
@@ -49,11 +50,19 @@ void RedirectConsole(std::istream* in, std::ostream* out) {
 
 void SayText(std::string_view text) { ConsoleOut() << text << '\n'; }
 
+void SayKept(std::string_view text) {
+  std::ostream& out = ConsoleOut();
+  if (auto* quiet = dynamic_cast<QuietOutput*>(out.rdbuf()))
+    quiet->Keep(text);
+  else
+    out << text << '\n';
+}
+
 void Warn(std::string_view text) {
   std::string line = "Warning: ";
   line += text;
   if (State().strict) throw Error(Fault::Strict, std::move(line));
-  ConsoleOut() << line << '\n';
+  SayKept(line);
 }
 
 void SetStrictWarnings(bool strict) { State().strict = strict; }
@@ -113,8 +122,22 @@ void WarnOfLargeTrace(std::string_view name, uint64_t lines, uint64_t bytes, uin
        "); " + std::string(option) + " leaves it out");
 }
 
+std::optional<Error> OpenInputCreatingIfAbsent(FreeReader& in, std::string_view name) {
+  const ResolvedPath where = ResolvePath(name);
+  std::error_code ec;
+  const bool absent = where.ok() && !std::filesystem::exists(std::filesystem::symlink_status(where.path, ec));
+  std::optional<Error> failed = in.TryOpen(name, OpenMode::CreateIfAbsent);
+  if (!failed && absent) {
+    std::filesystem::path folder = std::filesystem::absolute(where.path, ec).parent_path();
+    SayKept(FreeLine(std::string(name) + " was not found: the folder " + PathText(folder) +
+                     " holds no file of that name, so an empty " + std::string(name) +
+                     " was created there, which has no line to read"));
+  }
+  return failed;
+}
+
 void Pause(std::string_view text) {
-  Say(text);
+  SayKept(FreeLine(text));
   ConsoleOut().flush();
   std::string_view line;
   ConsoleIn().ReadLine(line);

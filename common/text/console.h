@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +29,26 @@ void Say(const T&... items) {
 }
 // Writes a text exactly as given, as one line.
 void SayText(std::string_view text);
+// Writes a text exactly as given, as one line that a quiet console shows too: a question and
+// its answer, a warning, a stop, the closing lines of a run.
+void SayKept(std::string_view text);
+
+// The console output of a quiet run (--quiet): it passes on to `to` only the lines written
+// with SayKept (and so the questions, warnings and stops) and drops every other line. A run
+// is quiet when its caller points the console at one (RedirectConsole) for the run's length.
+class QuietOutput : public std::streambuf {
+ public:
+  explicit QuietOutput(std::ostream& to) : to_(to) {}
+  void Keep(std::string_view line) { to_ << line << '\n'; }
+
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  int sync() override { return to_.flush() ? 0 : -1; }
+
+ private:
+  std::ostream& to_;
+};
 // Writes "Warning: " and the text as one line: something the run goes on with but the user
 // should know. A warning never changes what the run writes to its files. In a strict run the
 // warning is a stop instead: an Error of kind Strict whose message is that line, thrown where
@@ -58,7 +80,7 @@ class StrictWarnings {
 // read as asked, the run stops with a message naming the question.
 template <class... T>
 void Ask(std::string_view prompt, T&... values) {
-  Say(prompt);
+  SayKept(FreeLine(prompt));
   ConsoleOut().flush();
   ReadStatus s = ConsoleIn().TryRead(values...);
   if (s != ReadStatus::Ok) StopNoReply(prompt, s, ConsoleIn());
@@ -69,6 +91,11 @@ void Ask(std::string_view prompt, T&... values) {
 // and the option that leaves it out.
 void WarnOfLargeTrace(std::string_view name, uint64_t lines, uint64_t bytes, uint64_t line_limit,
                       std::string_view option);
+
+// Opens an input that is created empty when absent (OpenMode::CreateIfAbsent), as the programs
+// always have opened their tables; an absent file is named first, in one line kept by a quiet
+// console: the file, its folder and that it was created empty. A failure is returned.
+std::optional<Error> OpenInputCreatingIfAbsent(FreeReader& in, std::string_view name);
 
 // Writes the text and waits for Enter (or the end of standard input).
 void Pause(std::string_view text);
@@ -88,20 +115,22 @@ class Answers {
       mola::Ask(prompt, values...);  // the console's, not this member
       return;
     }
-    Say(prompt);
-    SayText(*reply);
+    SayKept(FreeLine(prompt));
+    SayKept(*reply);
     FreeReader given;
     given.AttachText(*reply, "the command line");
     const ReadStatus s = given.TryRead(values...);
     if (s != ReadStatus::Ok) StopNoReply(prompt, s, given);
   }
 
- private:
+  // The answer given beforehand to the question asked with `prompt`, or nullptr.
   const std::string* Given(std::string_view prompt) const {
     for (const auto& [question, reply] : given_)
       if (question == prompt) return &reply;
     return nullptr;
   }
+
+ private:
   std::vector<std::pair<std::string, std::string>> given_;
 };
 

@@ -80,6 +80,11 @@ class FreeReader {
   void RefuseNullValues(bool refuse) { refuse_nulls_ = refuse; }
   // Number of the last line read (1-based; 0 before the first).
   int64_t line_number() const { return line_no_; }
+  // The line the last value was read from (valid until the next read), and what is left of it
+  // after that value and its separator: a table's reader checks its rows by them. Empty when
+  // no line is in hand.
+  std::string_view line_in_hand() const { return have_line_ ? line_ : std::string_view(); }
+  std::string_view rest_of_line() const { return have_line_ ? line_.substr(pos_) : std::string_view(); }
 
   // The next physical line whole (line end, CR and byte-order mark removed); false at the end
   // of input. The view is valid until the next read. A following record read starts after it.

@@ -48,7 +48,9 @@ def draw(folder, picture):
     fig, (rain_axes, net_axes) = plt.subplots(1, 2, figsize=(12, 4.5))
     rain_axes.bar(year["dates"], year["values"][:, gauge], width=1.0, color="tab:blue")
     rain_axes.set_title(f"Daily rain at gauge {GAUGE}, {YEAR}")
-    rain_axes.set_ylabel(year["columns"]["units"][gauge])
+    # The values are those of data\Pobs.txt, daily precipitation in mm; the year file's
+    # :ColumnUnits says "m3/s" for every column, a fixed text of the format.
+    rain_axes.set_ylabel("precipitation (mm/day)")
     plt.setp(rain_axes.get_xticklabels(), rotation=30, ha="right")
 
     col, row, da, nxt = grids["col"][:inside], grids["row"][:inside], grids["da"][:inside], grids["next"][:inside]
@@ -58,10 +60,11 @@ def draw(folder, picture):
             net_axes.annotate("", xy=(col[down], row[down]), xytext=(col[k], row[k]),
                               arrowprops=dict(arrowstyle="-|>", color="grey", shrinkA=6, shrinkB=9))
     dots = net_axes.scatter(col, row, s=40 + 20 * da, c=da, cmap="viridis", zorder=3)
-    fig.colorbar(dots, ax=net_axes, label="drainage area (da)")
-    net_axes.invert_yaxis()
-    net_axes.set_xlabel("column")
-    net_axes.set_ylabel("row")
+    fig.colorbar(dots, ax=net_axes, label="drainage area (da, km\u00b2)")
+    # Row 1 is the southern edge of the map grid: rows count upwards, as draw_shed draws them.
+    net_axes.set_aspect("equal", adjustable="datalim")
+    net_axes.set_xlabel("column (west to east)")
+    net_axes.set_ylabel("row (south to north)")
     net_axes.set_title("Drainage areas along the network")
     fig.tight_layout()
     fig.savefig(picture, dpi=100)

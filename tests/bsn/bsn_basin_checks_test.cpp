@@ -201,6 +201,44 @@ const std::vector<Case>& Cases() {
        {"Warning: the reply \"N\" to \"Continue with these subbasins? y/n\" keeps the outlet of data\\GeoData.txt "
         "(maindown -9999), as \"y\" does; only a reply beginning with a lower-case \"n\" names another outlet"},
        "basin/inBasin.xyz", "N\n1\n"},
+      {"reply neither y nor n", [](Rows&) {},
+       {"Warning: the reply \"yes\" to \"Continue with these subbasins? y/n\" is neither y nor n; it keeps the outlet "
+        "of data\\GeoData.txt (maindown -9999), as \"y\" does; only a reply beginning with a lower-case \"n\" names "
+        "another outlet"},
+       "basin/inBasin.xyz", "yes\n1\n"},
+      // The old lines stay ("invaled answer", "default =2 assumed"); the warning comes before
+      // the pause, so that a strict run does not wait for Enter.
+      {"wetland reply neither 1 nor 2", [](Rows&) {},
+       {"Warning: the reply 3 to \"Enter 1 or 2\" is neither 1 nor 2; the wetland is split by option 2"},
+       "basin/new_GeoData.txt", "y\n3\n\n"},
+      // 104 moves into the cell of 103 (column 3, row 7).
+      {"two subbasins in one map cell",
+       [](Rows& r) {
+         r[4][kLongitude] = "-99.78";
+         r[4][kLatitude] = "49.62";
+       },
+       {"Warning: data\\GeoData.txt: subbasins 103, 104 (grids 3, 4) lie in one cell of the map grid of "
+        "basin\\milk.map, column 3, row 7 (in all, 1 cell holds 2 grids); basin\\new_GeoData.txt places such grids "
+        "in one cell, one upon another: a smaller :xDelta and :yDelta give them cells of their own"},
+       "basin/new_GeoData.txt"},
+      {"a class named like a wetland in another place", [](Rows&) {},
+       {"Warning: basin\\class_combine.csv: new class 1 \"Bog\" is named like a wetland class, but the wetland class "
+        "is class 4 \"Wetland\", the third class from the end by its place (in all, 1 class named so); the wetland "
+        "split divides it: name the roles with --wetland-class or the role column of basin\\class_combine.csv"},
+       "basin/new_GeoData.txt", "y\n1\n", "Shrub,Shrubland,7,1,Bog"},
+      // A basin cut out of a larger model: its outlet, chosen by the user, drains into a subid
+      // of that model; it is no warning, but another subbasin draining out of the table is.
+      {"the chosen outlet drains out of the table", [](Rows& r) { r[7][kMaindown] = "999"; }, {}, nullptr,
+       "n\n107\n1\n"},
+      {"the chosen outlet and another drain out of the table",
+       [](Rows& r) {
+         r[7][kMaindown] = "999";
+         r[2][kMaindown] = "998";
+       },
+       {"Warning: data\\GeoData.txt: subbasin 201 (row 3) drains into subid 998, which no row holds (in all, 1 "
+        "subbasin drains into a subid that is not in the table, nor 0 or negative); such a subbasin, and every one "
+        "upstream of it, reaches no outlet"},
+       "basin/inBasin.xyz", "n\n107\n1\n"},
   };
   return cases;
 }
@@ -400,6 +438,29 @@ TEST(BasinChecks, TheStrictOptionOfBothPrograms) {
     r = ts::RunProgram(exe, dir.path(), "", {"--help"});
     EXPECT_NE(r.out.find("--strict"), std::string::npos) << exe;
     EXPECT_NE(r.out.find("--strict turns"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A basin cut out of a larger model drains, at its outlet, into that model: --strict with the
+// outlet named (--outlet, or typed) ends normally, and so does the Python module's run.
+TEST(BasinChecks, AStrictRunOfACutOutBasin) {
+  const Case* cut = nullptr;
+  for (const Case& c : Cases())
+    if (std::string_view(c.name) == "the chosen outlet drains out of the table") cut = &c;
+  ASSERT_NE(cut, nullptr);
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed" : "--outlet");
+    ts::TempFolder dir;
+    WriteFolder(dir, *cut);
+    const ts::RunResult r =
+        typed ? ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "n\n107\n1\n", {"--strict"})
+              : ts::RunProgram(MAKE_MOLA_BSN_EXE, dir.path(), "", {"--strict", "--outlet", "107", "--wetland", "1"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("Warning: "), std::string::npos) << r.out;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -380,8 +381,8 @@ TEST_F(LandClasses, WetlandOptionTwoCouplesUpToAQuarter) {
   EXPECT_EQ(DebugLines()[1], " 1 0.25 0.25 0.3");
 }
 
-// Answers 1 and 2 take no further line; any other integer warns, waits for Enter and
-// applies option 2.
+// Answers 1 and 2 take no further line; any other integer is reported (its old lines, then a
+// warning), waits for Enter and applies option 2.
 TEST_F(LandClasses, WetlandAnswerOtherThanOneOrTwoPausesAndTakesOptionTwo) {
   struct Case {
     std::string input;
@@ -398,10 +399,12 @@ TEST_F(LandClasses, WetlandAnswerOtherThanOneOrTwoPausesAndTakesOptionTwo) {
     const auto out = console.lines();
     auto at = std::find(out.begin(), out.end(), " Enter 1 or 2");
     ASSERT_NE(at, out.end());
-    std::vector<std::string> after(at + 1, at + (c.warned ? 7 : 3));
+    std::vector<std::string> after(at + 1, at + (c.warned ? 8 : 3));
     std::vector<std::string> expected = {" You have entered  " + c.input.substr(0, 1)};
     if (c.warned)
       expected.insert(expected.end(), {" invaled answer", " default =2 assumed", " ",
+                                       "Warning: the reply 3 to \"Enter 1 or 2\" is neither 1 nor 2; the wetland is "
+                                       "split by option 2",
                                        " Hit enter to continue with this entry"});
     expected.push_back(" Revised classcount = 6");
     EXPECT_EQ(after, expected);
@@ -453,3 +456,159 @@ TEST_F(LandClasses, CombinedClassesGoThroughImperviousAndWetlandSteps) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- class roles
+
+namespace {
+
+// The golden basin's mapping with its new classes in another order: Urban 1, Wetland 2, Grass 3,
+// Forest 4, Crops 5, Water 6; `roles` the sixth column of Urban, Wetland and Grass ("" for none)
+// and `title` the sixth column title ("" for a file of five columns).
+std::string Reordered(const std::string& title, const std::array<const char*, 3>& roles) {
+  const std::string t = title.empty() ? "" : "," + title;
+  auto role = [](const char* r) { return *r ? std::string(",") + r : std::string(); };
+  return "class_combine_version,2\nold_name,description,old_class,new_class,new_name" + t +
+         "\nForest,Deciduous_and_mixed,1,4,Forest\nCrops,Annual_crops,2,5,Crops\nGrass,Pasture_and_lawn,3,3,Grass" +
+         role(roles[2]) + "\nWetland,Fen_and_marsh,4,2,Wetland" + role(roles[1]) + "\nWater,Lakes_and_rivers,5,6,Water\n" +
+         "Urban,Built_up,6,1,Urban" + role(roles[0]) + "\nShrub,Shrubland,7,3,Grass\n";
+}
+
+// The class columns of basin\new_GeoData.txt by heading name (a name that stands twice: its
+// second column under "<name>#2"), each the F8.3 fields of every grid.
+std::map<std::string, std::vector<std::string>> ClassColumns(const std::string& table) {
+  const std::vector<std::string> lines = ts::SplitLines(table);
+  std::size_t at = 0;
+  while (at < lines.size() && !lines[at].starts_with("   n, next")) ++at;
+  std::vector<std::string> names;
+  std::map<std::string, std::vector<std::string>> columns;
+  for (std::size_t p = 109; p + 1 < lines[at].size(); p += 8) {
+    std::string name = lines[at].substr(p, 7);
+    name.erase(name.find_last_not_of(' ') + 1);
+    if (columns.contains(name)) name += "#2";
+    columns[name];
+    names.push_back(name);
+  }
+  for (std::size_t r = at + 1; r < lines.size(); ++r)
+    for (std::size_t k = 0; k < names.size(); ++k) columns[names[k]].push_back(lines[r].substr(108 + 8 * k, 8));
+  return columns;
+}
+
+struct RolesRun {
+  std::vector<std::string> console;
+  std::string table;  // basin\new_GeoData.txt
+};
+
+RolesRun RunGolden(const std::string& mapping, const bsn::ClassRoles& given, bool strict = false) {
+  ts::TempFolder dir;
+  dir.CopyFixture("bsn_golden");
+  if (!mapping.empty()) dir.Write("basin/class_combine.csv", mapping);
+  ts::ConsoleCapture console("y\n1\n");
+  bsn::BasinRun run;
+  run.roles_given = given;
+  run.strict = strict;
+  bsn::Convert(run);
+  return {console.lines(), dir.Read("basin/new_GeoData.txt")};
+}
+
+}  // namespace
+
+// The classes in another order, their roles named (by the role column, or by the options):
+// every grid gets the fractions the usual order gives, class by class. The coupled wetland
+// follows the wetland wherever it stands.
+TEST(ClassRoles, NamedRolesGiveTheSameFractionsInAnyClassOrder) {
+  const RolesRun usual = RunGolden("", {});
+  const std::map<std::string, std::vector<std::string>> want = ClassColumns(usual.table);
+  ASSERT_EQ(want.size(), 7u);
+  const struct {
+    const char* name;
+    std::string mapping;
+    bsn::ClassRoles given;
+  } cases[] = {
+      {"the role column", Reordered("role", {"impervious", "Wetland", "PERVIOUS"}), {}},
+      {"the options", Reordered("", {"", "", ""}), {3, 1, 2}},
+      {"an option before the file", Reordered("role", {"impervious", "wetland", "pervious"}), {3, 0, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RolesRun reordered = RunGolden(c.mapping, c.given);
+    EXPECT_EQ(ts::LinesStartingWith(reordered.console, "Warning: "), ts::LinesStartingWith(usual.console, "Warning: "));
+    EXPECT_EQ(ClassColumns(reordered.table), want);
+    EXPECT_NE(std::find(reordered.console.begin(), reordered.console.end(),
+                        " Class roles: pervious 3 impervious 1 wetland 2"),
+              reordered.console.end());
+    EXPECT_NE(std::find(reordered.console.begin(), reordered.console.end(), " and added to class 3"),
+              reordered.console.end());
+  }
+}
+
+// The trap: the classes in another order and no role named. The run goes on as it
+// always has (class 1 receives, the last class is impervious), with one warning for each role
+// whose class names contradict it; a strict run stops at the first.
+TEST(ClassRoles, NamesThatContradictThePlacesAreWarned) {
+  const std::string mapping = Reordered("", {"", "", ""});
+  const RolesRun run = RunGolden(mapping, {});
+  const std::vector<std::string> expected = {
+      "Warning: basin\\class_combine.csv: new class 1 \"Urban\" is named like an impervious class, but the impervious "
+      "class is class 6 \"Water\", the last class by its place (in all, 1 class named so); the impervious step moves "
+      "70% of it into class 1: name the roles with --impervious-class or the role column of "
+      "basin\\class_combine.csv",
+      "Warning: basin\\class_combine.csv: new class 2 \"Wetland\" is named like a wetland class, but the wetland "
+      "class is class 4 \"Forest\", the third class from the end by its place (in all, 1 class named so); the "
+      "wetland split divides it: name the roles with --wetland-class or the role column of basin\\class_combine.csv"};
+  std::vector<std::string> warnings = ts::LinesStartingWith(run.console, "Warning: ");
+  warnings.erase(warnings.begin(), warnings.end() - 2);  // the golden table's own come first
+  EXPECT_EQ(warnings, expected);
+  // The same table with a sixth column of another title: read as before, the same warnings.
+  std::string commented = Reordered("comment", {"impervious", "wetland", "pervious"});
+  const RolesRun old = RunGolden(commented, {});
+  EXPECT_EQ(ts::WithLf(old.table).substr(old.table.find(":InputFileName")),
+            ts::WithLf(run.table).substr(run.table.find(":InputFileName")));
+
+  const mola::StopRequest stop = ts::ExpectStop([&] { RunGolden(mapping, {}, true); }, bsn::kStopTexts);
+  ASSERT_FALSE(stop.lines.empty());
+  EXPECT_NE(stop.lines.front().find("Warning: data\\GeoData.txt"), std::string::npos);  // the table's own first
+}
+
+TEST_F(LandClasses, RolesThatCannotBeUsedStop) {
+  SetTable({{0.1f, 0.2f, 0.3f, 0.4f, 0, 0, 0, 0}});
+  const std::string role_head = "class_combine_version,2\nname,description,old_class,new_class,new_name,Role\n";
+  auto with = [&](std::size_t line, const std::string& text) {
+    std::string s = role_head;
+    for (std::size_t k = 0; k < kMappingLines.size(); ++k) s += (k == line ? text : kMappingLines[k]) + "\n";
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    bsn::ClassRoles given;
+    const char* message;
+  } cases[] = {
+      {"an unknown role", with(6, "urban,roofs_roads,7,5,imp,paved"), {},
+       "basin\\class_combine.csv line 9: the role \"paved\" is none of pervious, impervious, wetland"},
+      {"a role on two classes", with(0, "grass,short_grass,1,1,a,wetland"), {},
+       "basin\\class_combine.csv line 7: the role wetland is given to new class 3, but line 3 gives it to new "
+       "class 1: each role belongs to one new class"},
+      {"a role on a dropped class", with(1, "lawn,park,2,0,a,pervious"), {},
+       "basin\\class_combine.csv line 4: the role pervious is given to the new class 0"},
+      {"two roles on one class", with(6, "urban,roofs_roads,7,5,imp"), {0, 0, 5},
+       "the impervious class (the last class, by its place) and the wetland class (--wetland-class) are both class 5 "
+       "\"imp\""},
+      {"an option past the classes", Mapping(kMappingLines), {6, 0, 0}, "--pervious-class 6: there are 5 new classes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = c.file;
+    if (std::string_view(c.name) == "a role on two classes") {
+      const std::string marsh = "marsh,wetland,5,3,wet";
+      file.replace(file.find(marsh), marsh.size(), marsh + ",wetland");
+    }
+    dir_.Write("basin/class_combine.csv", file);
+    bsn::BasinRun run;
+    FillTable(run, {{0.1f, 0.2f, 0.3f, 0.4f, 0, 0, 0, 0}});
+    run.debug.Create("debug\\make_MOLA_bsn.txt", mola::FileRole::Trace);
+    run.roles_given = c.given;
+    ts::ConsoleCapture console;
+    const mola::StopRequest stop = ts::ExpectStop([&] { bsn::CombineLandClasses(run); });
+    EXPECT_TRUE(Contains(stop.all(), c.message));
+  }
+}

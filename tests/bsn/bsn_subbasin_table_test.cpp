@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "bsn_stages.h"
+#include "system/native_file.h"
+#include "system/paths.h"
+#include "text/console.h"
 #include "test_support.h"
 
 namespace {
@@ -205,9 +210,27 @@ TEST(SubbasinTable, StopsWithTheFixedTextsWhenTheFilesAreMissing) {
     });
     EXPECT_EQ(stop.lines, c.lines);
     EXPECT_EQ(stop.text, c.stop_text);
-    // An absent table is created empty before line 1 is read.
+    // An absent table is created empty before line 1 is read, and a line before the old ones
+    // says so, naming the file and its folder; the stop names the file (for a host).
     if (c.data_folder) {
       EXPECT_TRUE(dir.Exists("data/GeoData.txt"));
+    }
+    const std::vector<std::string> lines = console.lines();
+    if (std::string_view(c.name) == "no table") {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.front(), " data\\GeoData.txt was not found: the folder " +
+                                   mola::PathText((dir.path() / "data").lexically_normal()) +
+                                   " holds no file of that name, so an empty data\\GeoData.txt was created there, "
+                                   "which has no line to read");
+      EXPECT_EQ(lines.at(1), " Opened basin\\GeoDate.txt ");
+    } else if (std::string_view(c.name) == "no data folder") {
+      EXPECT_EQ(lines, std::vector<std::string>{" cannot open data\\GeoData.txt: the folder data does not exist in " +
+                                                mola::PathText(dir.path())});
+    } else if (c.table) {
+      EXPECT_TRUE(lines.empty() || lines.front() == " Opened basin\\GeoDate.txt ");
+    }
+    if (c.debug_folder) {
+      EXPECT_EQ(stop.file, "data\\GeoData.txt");
     }
   }
 }
@@ -324,6 +347,99 @@ TEST(SubbasinTable, AcceptsAThousandOutletsAndStopsAtTheNext) {
       EXPECT_EQ(stop.text, "table full");
     }
   }
+}
+
+// Rows that do not fit the header are read as they always were (a row takes the header's count
+// of values, from the next line when its own runs short, and leaves what a line holds beyond
+// it); a line with values beyond the row and a cell with a comma between digits are warned of,
+// once for each kind with the first line and the count, and a strict run stops there. The
+// tables read equal those of a table that holds the values as read.
+TEST(SubbasinTable, RowsThatDoNotFitTheHeaderAreWarnedAndReadAsBefore) {
+  const std::string good = "6 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n";
+  const struct {
+    const char* name;
+    std::string rows;
+    std::string as_read;  // the same values, the row fitting the header
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a value too many", good + "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75 99\n" + good,
+       good + "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n" + good,
+       {"Warning: data\\GeoData.txt line 3 holds 15 values where a row has 14 (the header's 14 columns): the values "
+        "after column 14 \"SLC_2\" are not read (in all, 1 row holds more values than a row has); the values read "
+        "stay as they are"}},
+      {"a decimal comma in the last column, twice", "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0,75\n" + good +
+       "8\t7\t100\t1.5\t2.5\t1\t2\t3\t10\t0.1\t-5\t20\t0.25\t0,5\n",
+       "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0\n" + good + "8 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0\n",
+       {"Warning: data\\GeoData.txt line 2 holds 15 values where a row has 14 (the header's 14 columns): the values "
+        "after column 14 \"SLC_2\" are not read (in all, 2 rows hold more values than a row has); the values read "
+        "stay as they are",
+        "Warning: data\\GeoData.txt line 2, column 14 \"SLC_2\": the cell \"0,75\" holds a comma between digits, "
+        "which separates two values: \"0\" is read as column 14 \"SLC_2\" and \"75\" as value 15, and the values "
+        "after it move one place on (a decimal comma? the decimal mark is a point) (in all, 2 rows with such a cell); "
+        "the values read stay as they are"}},
+      {"a decimal comma inside the row", "5 7 100 1.5 2.5 1 2 3 10,5 0.1 -5 20 0.25 0.75\n",
+       "5 7 100 1.5 2.5 1 2 3 10 5 0.1 -5 20 0.25\n",
+       {"Warning: data\\GeoData.txt line 2 holds 15 values where a row has 14 (the header's 14 columns): the values "
+        "after column 14 \"SLC_2\" are not read (in all, 1 row holds more values than a row has); the values read "
+        "stay as they are",
+        "Warning: data\\GeoData.txt line 2, column 9 \"elev_mean\": the cell \"10,5\" holds a comma between digits, "
+        "which separates two values: \"10\" is read as column 9 \"elev_mean\" and \"5\" as column 10 "
+        "\"slope_mean\", and the values after it move one place on (a decimal comma? the decimal mark is a point) (in "
+        "all, 1 row with such a cell); the values read stay as they are"}},
+      // Values separated by commas alone, or by commas and blanks, are what they always were.
+      {"commas between the values", "5,7,100,1.5,2.5,1,2,3,10,0.1,-5,20,0.25,0.75\n5, 7, 100, 1.5, 2.5, 1, 2, 3, "
+       "10, 0.1, -5, 20, 0.25, 0.75\n",
+       "5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n5 7 100 1.5 2.5 1 2 3 10 0.1 -5 20 0.25 0.75\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string& rows = c.rows;
+    ts::TempFolder dir, plain;
+    ts::ConsoleCapture console;
+    BasinRun run, as_read;
+    mola::SetWorkingFolder(dir.path());
+    ReadTable(dir, run, kHeader + rows);
+    EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
+    mola::SetWorkingFolder(plain.path());
+    ReadTable(plain, as_read, kHeader + c.as_read);
+    ASSERT_EQ(run.nlines, as_read.nlines);
+    for (int32_t n = 1; n <= run.nlines; ++n) {
+      for (const bsn::SubbasinColumn& col : bsn::kSubbasinColumns) {
+        const mola::FieldRef a = bsn::Cell(run, col.table, n), b = bsn::Cell(as_read, col.table, n);
+        if (const auto* i = std::get_if<int32_t*>(&a))
+          EXPECT_EQ(**i, *std::get<int32_t*>(b)) << col.name << " " << n;
+        else
+          EXPECT_EQ(*std::get<float*>(a), *std::get<float*>(b)) << col.name << " " << n;
+      }
+      for (int32_t k = 1; k <= run.nslc; ++k) EXPECT_EQ(run.SLC(n, k), as_read.SLC(n, k)) << n << "," << k;
+    }
+    if (c.warnings.empty()) continue;
+    ts::TempFolder strict_dir;
+    BasinRun strict;
+    strict.strict = true;
+    const mola::StopRequest stop = ts::ExpectStop([&] {
+      const mola::StrictWarnings on(true);
+      ReadTable(strict_dir, strict, kHeader + rows);
+    });
+    EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
+  }
+}
+
+// A row that falls short (an empty cell between two tabs is no value) takes its last values from
+// the next line; the stop that follows, lines later, names the line that fell short.
+TEST(SubbasinTable, ARowThatFallsShortIsNamedInTheStop) {
+  const std::string good = "6\t7\t100\t1.5\t2.5\t1\t2\t3\t10\t0.1\t-5\t20\t0.25\t0.75\n";
+  const std::string empty_cell = "5\t7\t100\t1.5\t2.5\t1\t2\t3\t10\t0.1\t\t20\t0.25\t0.75\n";
+  ts::TempFolder dir;
+  ts::ConsoleCapture console;
+  BasinRun run;
+  const mola::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, kHeader + good + empty_cell + good + good); });
+  EXPECT_EQ(stop.lines,
+            (std::vector<std::string>{
+                "read error in data\\GeoData.txt: the file ended after line 5 while reading row 4 of 4 (column 1 "
+                "\"subid\")",
+                "data\\GeoData.txt line 3 holds 13 values where a row has 14 (the header's 14 columns), so the row took "
+                "the values it lacks from the next line (an empty cell between two tabs or blanks is no value)"}));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "base/EF_ParseUtilities.h"
 #include "pcp_stages.h"
+#include "system/native_file.h"
+#include "system/paths.h"
 #include "test_support.h"
 #include "text/edit.h"
 #include "text/freeform.h"
@@ -477,7 +479,13 @@ TEST(PcpFailures, StopsWithTheirMessages) {
     }
     EXPECT_EQ(stop.text, c.text);
     if (!c.pobs) {
-      EXPECT_TRUE(dir.Exists("data/Pobs.txt"));  // created empty by the open
+      EXPECT_TRUE(dir.Exists("data/Pobs.txt"));  // created empty by the open, and said so first
+      EXPECT_EQ(console.lines(), std::vector<std::string>{
+                                     " data\\Pobs.txt was not found: the folder " +
+                                     mola::PathText((dir.path() / "data").lexically_normal()) +
+                                     " holds no file of that name, so an empty data\\Pobs.txt was created there, "
+                                     "which has no line to read"});
+      EXPECT_EQ(stop.file, "data\\Pobs.txt");
     }
   }
 }
@@ -489,6 +497,7 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
     const char* name;
     const char* rows;  // day rows of columns A B C D (without a fault, every cell is a number)
     const char* message;
+    const char* note = nullptr;  // a second message line
   } cases[] = {
       {"not a number", "1995-01-01 1 2 3 4\n1995-01-02 5 6 x7 8\n",
        "read error in data\\Pobs.txt line 3, day row 2 of 2: \"x7\" is not a number"},
@@ -505,8 +514,11 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
       {"a slash", "1995-01-01 1 2 3/5 4\n",
        "read error in data\\Pobs.txt line 2, day row 1 of 1: \"3/5\" holds a slash, which ended the row before this "
        "value"},
+      // The stop names the line that stops short too, in a note of its own.
       {"a row that stops short takes the next date", "1995-01-01 1 2 3\n1995-01-02 5 6 7 8\n",
-       "read error in data\\Pobs.txt line 3, day row 1 of 2: \"1995-01-02\" is not a number"},
+       "read error in data\\Pobs.txt line 3, day row 1 of 2: \"1995-01-02\" is not a number",
+       "data\\Pobs.txt line 2 holds 4 values where a row has 5 (the date and the header's 4 columns), so the row "
+       "took the values it lacks from the next line (an empty cell between two tabs or blanks is no value)"},
       {"the last row stops short", "1995-01-01 1 2 3 4\n1995-01-02 5 6 7\n",
        "read error in data\\Pobs.txt, day row 2 of 2: the input ended after line 3 before all values were read"},
   };
@@ -521,7 +533,9 @@ TEST(PcpFailures, BadCellsInColumnsThatAreNoGauge) {
       ts::ConsoleCapture console;
       pcp::PcpRun run;
       const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(run); }, pcp::kStopTexts);
-      EXPECT_EQ(stop.lines, std::vector<std::string>{c.message});
+      std::vector<std::string> lines{c.message};
+      if (c.note) lines.push_back(c.note);
+      EXPECT_EQ(stop.lines, lines);
       EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: read error");
       EXPECT_FALSE(ws.dir.Exists("pcp_station_location.xyz"));
     }
@@ -748,6 +762,69 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
     const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(strict_run); }, pcp::kStopTexts);
     EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
     EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: warning under --strict");
+    EXPECT_FALSE(strict.dir.Exists("raing/19950101_rag.tb0"));
+  }
+}
+
+// Day rows that do not fit the header: a line with values beyond the row and a cell with a
+// comma between digits ("3,37": two values) are warned of, once for each kind with its first
+// line and the count; the files are those of a table that holds the values as they are read,
+// and a strict run stops at the first warning.
+TEST(PcpWarnings, RowsThatDoNotFitTheHeader) {
+  const std::string subbasins = "11 0 0 -99.5 49.5\n12 0 0 -99.4 49.5\n";
+  const struct {
+    const char* name;
+    std::string rows, as_read;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a value too many", "1995-01-01 1 2 3\n1995-01-02 4 5\n", "1995-01-01 1 2\n1995-01-02 4 5\n",
+       {"Warning: data\\Pobs.txt line 2 holds 4 values where a row has 3 (the date and the header's 2 columns): the "
+        "values after column 2 \"12\" are not read (in all, 1 row holds more values than a row has); the values read "
+        "stay as they are"}},
+      {"a decimal comma", "1995-01-01\t3,37\t2\n1995-01-02\t4\t5\n1995-01-03\t0,5\t1\n",
+       "1995-01-01 3 37\n1995-01-02 4 5\n1995-01-03 0 5\n",
+       {"Warning: data\\Pobs.txt line 2 holds 4 values where a row has 3 (the date and the header's 2 columns): the "
+        "values after column 2 \"12\" are not read (in all, 2 rows hold more values than a row has); the values read "
+        "stay as they are",
+        "Warning: data\\Pobs.txt line 2, column 1 \"11\": the cell \"3,37\" holds a comma between digits, which "
+        "separates two values: \"3\" is read as column 1 \"11\" and \"37\" as column 2 \"12\", and the values after "
+        "it move one place on (a decimal comma? the decimal mark is a point) (in all, 2 rows with such a cell); the "
+        "values read stay as they are"}},
+      {"values separated by commas", "1995-01-01,1,2\n1995-01-02, 4, 5\n", "1995-01-01 1 2\n1995-01-02 4 5\n", {}},
+      // A slash ends a record: after a row's last value it is no value too many.
+      {"a slash after the last value", "1995-01-01 1 2 / 3\n1995-01-02 4 5\n", "1995-01-01 1 2\n1995-01-02 4 5\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws, plain;
+    ws.Pobs("DATE 11 12\n" + c.rows);
+    ws.Subbasins(subbasins);
+    plain.Pobs("DATE 11 12\n" + c.as_read);
+    plain.Subbasins(subbasins);
+    ts::ConsoleCapture console;
+    {
+      mola::SetWorkingFolder(ws.dir.path());
+      pcp::PcpRun run;
+      pcp::Convert(run);
+    }
+    EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
+    {
+      mola::SetWorkingFolder(plain.dir.path());
+      pcp::PcpRun run;
+      pcp::Convert(run);
+    }
+    for (const char* file : {"raing/19950101_rag.tb0", "pcp_station_location.xyz"})
+      EXPECT_EQ(ws.dir.Read(file), plain.dir.Read(file)) << file;
+    if (c.warnings.empty()) continue;
+    Workspace strict;
+    strict.Pobs("DATE 11 12\n" + c.rows);
+    strict.Subbasins(subbasins);
+    mola::SetWorkingFolder(strict.dir.path());
+    pcp::PcpRun strict_run;
+    strict_run.strict = true;
+    const mola::StopRequest stop = ts::ExpectStop([&] { pcp::Convert(strict_run); }, pcp::kStopTexts);
+    EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
     EXPECT_FALSE(strict.dir.Exists("raing/19950101_rag.tb0"));
   }
 }

@@ -45,6 +45,16 @@ RUN_STOPS = [
      dict(kind="stop", file=None, line=None, field=None, text=None, expected=None,
           lines=["Unable to open debug\\make_MOLA_bsn.txt", "make_MOLA_bsn aborted @ 49"],
           stop_text="make_MOLA_bsn aborted @ 49")),
+    # An absent input is created empty, as the programs always have: the stop in fixed words
+    # names it, and the console's line before the old ones says where it was created.
+    ("absent table", lambda f: (f / "data" / "GeoData.txt").unlink(), "bsn",
+     dict(kind="stop", file="data\\GeoData.txt", line=None,
+          lines=["problems reading basin\\GeoData.txt  line 1", "ios = -1", "aborted @ 68"],
+          stop_text="aborted @ 68")),
+    ("absent daily table", lambda f: (basin_first(f), (f / "data" / "Pobs.txt").unlink()), "pcp",
+     dict(kind="stop", file="data\\Pobs.txt", line=None,
+          lines=["ERROR: Premature EndOfFile encountered", " Stopped in read_rag_ef"],
+          stop_text=" Stopped in read_rag_ef")),
 ]
 
 
@@ -62,6 +72,10 @@ def test_a_stopped_run_raises_the_programs_error(tmp_path, name, spoil, program,
     for attribute, value in want.items():
         assert getattr(e, attribute) == value, attribute
     assert str(e) == "\n".join(e.lines) and e.lines[-1] == e.stop_text
+    if name.startswith("absent"):
+        assert e.console[0].startswith(" " + e.file + " was not found: the folder ")
+        assert e.console[0].endswith(" holds no file of that name, so an empty " + e.file +
+                                     " was created there, which has no line to read")
     if e.kind == "warning under --strict":
         assert e.lines[0].startswith("Warning: ") and e.lines[0] == e.expected
     elif e.kind != "stop":

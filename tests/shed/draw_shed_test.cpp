@@ -145,6 +145,16 @@ std::vector<const Element*> ByClass(const Element& root, const std::string& cls)
   return out;
 }
 
+// An element's text with that of its children (the lines of a wrapped title), one blank apart.
+std::string Words(const Element& e) {
+  std::string words = e.text;
+  for (const auto& child : e.children) {
+    const std::string more = Words(*child);
+    if (!more.empty()) words += (words.empty() ? "" : " ") + more;
+  }
+  return words;
+}
+
 double Number(const std::string& s) {
   double v = 0;
   std::from_chars(s.data(), s.data() + s.size(), v);
@@ -256,8 +266,8 @@ TEST(DrawShed, AFileNamedOnTheCommandLineAndAnotherAttribute) {
   XmlReader xml(dir.Read("pictures.svg"));
   const std::unique_ptr<Element> svg = xml.Document();
   ASSERT_TRUE(svg) << xml.error();
-  EXPECT_NE(ByClass(*svg, "title")[0]->text.find("shed & co.txt: 8 grids"), std::string::npos);
-  EXPECT_NE(ByClass(*svg, "title")[0]->text.find("class 3"), std::string::npos);
+  EXPECT_NE(Words(*ByClass(*svg, "title")[0]).find("shed & co.txt: 8 grids"), std::string::npos);
+  EXPECT_NE(Words(*ByClass(*svg, "title")[0]).find("class 3"), std::string::npos);
   EXPECT_FALSE(dir.Exists("tables/shed & co.svg"));
 }
 
@@ -393,3 +403,148 @@ TEST(DrawShed, DashWritesThePictureToStandardOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+const fs::path kList = fs::path(FIXTURES_DIR) / "bsn_golden_expected/basin/localGeoData.txt";
+const char* const kSubids[] = {"101", "102", "103", "104", "105", "106", "107"};
+
+// The tooltips of the cells, in grid order.
+std::vector<std::string> Tooltips(const Element& svg) {
+  std::vector<std::string> tips;
+  for (const Element* cell : ByClass(svg, "grid")) {
+    EXPECT_EQ(cell->children.size(), 1u);
+    if (cell->children.size() == 1) tips.push_back(cell->children[0]->text);
+  }
+  return tips;
+}
+
+std::unique_ptr<Element> Picture(const ts::TempFolder& dir, const std::string& name = "basin/new_GeoData.svg") {
+  XmlReader xml(dir.Read(name));
+  std::unique_ptr<Element> svg = xml.Document();
+  EXPECT_TRUE(svg) << xml.error();
+  return svg;
+}
+
+}  // namespace
+
+// Each cell's tooltip names its grid, and its subbasin from the list make_MOLA_bsn wrote beside
+// the table when the list is that of the table; a list of another run names none and says so.
+TEST(DrawShed, TooltipsNameTheSubbasinOfEachGrid) {
+  const std::string list = ts::ReadFile(kList);
+  std::string other = list;  // another run's list: subbasin 103 has another area
+  other.replace(other.find("3000000."), 8, "3000001.");
+  const std::string short_list = list.substr(0, list.rfind("       107"));
+  const struct {
+    const char* name;
+    const std::string* list;  // nullptr: none
+    bool named;
+    const char* warning;  // what the one warning says after "does not match basin\new_GeoData.txt: "
+  } cases[] = {
+      {"the list of the table", &list, true, nullptr},
+      {"no list", nullptr, false, nullptr},
+      {"a list of another run", &other, false,
+       "line 3 gives subbasin 103 the area 3000001., but grid 3 has the gridarea 3000000.; the picture names the grids "
+       "by their numbers only (run make_MOLA_bsn again for a list of this table)"},
+      {"a list one line short", &short_list, false, "it has 6 lines, but the table has 7 grids in the basin;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ts::TempFolder dir;
+    dir.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+    if (c.list) dir.Write("basin/localGeoData.txt", *c.list);
+    const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"--labels"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::vector<std::string> warnings = ts::LinesStartingWith(ts::SplitLines(r.out), "Warning: ");
+    if (c.warning) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].find(std::string("Warning: basin\\localGeoData.txt does not match basin\\new_GeoData.txt: ") +
+                                 c.warning),
+                0u)
+          << warnings[0];
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+    const std::unique_ptr<Element> svg = Picture(dir);
+    ASSERT_TRUE(svg);
+    std::vector<std::string> tips, labels;
+    for (int n = 1; n <= 7; ++n) {
+      tips.push_back("grid " + std::to_string(n) + (c.named ? std::string(", subbasin ") + kSubids[n - 1] : ""));
+      labels.push_back(c.named ? std::string(kSubids[n - 1]) : "#" + std::to_string(n));
+    }
+    tips.push_back("grid 8, the outlet grid");
+    EXPECT_EQ(Tooltips(*svg), tips);
+    std::vector<std::string> written;
+    for (const Element* g : ByClass(*svg, "labels"))
+      for (const auto& text : g->children) written.push_back(text->text);
+    EXPECT_EQ(written, labels);
+  }
+}
+
+// Several grids in one cell: the cell is outlined on top of the others, its tooltip lists its
+// grids, and the legend counts such cells; --labels shows the first grid and the count of the
+// others.
+TEST(DrawShed, ACellOfSeveralGridsIsOutlinedAndListsThem) {
+  std::string table = ts::ReadFile(kTable);
+  // Grids 2 and 4 move into the cell of grid 1 (row 10, column 1).
+  table.replace(table.find("    2    3   11    4"), 20, "    2    3   10    1");
+  table.replace(table.find("    4    5    8    7"), 20, "    4    5   10    1");
+  ts::TempFolder dir;
+  dir.Write("basin/new_GeoData.txt", table);
+  dir.Write("basin/localGeoData.txt", ts::ReadFile(kList));
+  const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "", {"--labels"});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const std::unique_ptr<Element> svg = Picture(dir);
+  ASSERT_TRUE(svg);
+  const auto shared = ByClass(*svg, "shared-cell");
+  ASSERT_EQ(shared.size(), 1u);
+  ASSERT_EQ(shared[0]->children.size(), 1u);
+  EXPECT_EQ(shared[0]->children[0]->text,
+            "3 grids in this cell: grid 1, subbasin 101; grid 2, subbasin 102; grid 4, subbasin 104");
+  const auto cells = ByClass(*svg, "grid");
+  EXPECT_EQ(shared[0]->attrs.at("x"), cells[0]->attrs.at("x"));
+  EXPECT_EQ(shared[0]->attrs.at("y"), cells[0]->attrs.at("y"));
+  EXPECT_EQ(Words(*ByClass(*svg, "legend-shared-text").at(0)), "1 cell holds 3 grids (see its tooltip)");
+  std::vector<std::string> labels;
+  for (const Element* g : ByClass(*svg, "labels"))
+    for (const auto& text : g->children) labels.push_back(text->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"101 +2", "103", "105", "106", "107"}));
+
+  // Without shared cells, no outline and no legend line.
+  ts::TempFolder plain;
+  plain.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+  ASSERT_EQ(ts::RunProgram(DRAW_SHED_EXE, plain.path(), "").exit_code, 0);
+  const std::unique_ptr<Element> plain_svg = Picture(plain);
+  ASSERT_TRUE(plain_svg);
+  EXPECT_TRUE(ByClass(*plain_svg, "shared-cell").empty());
+  EXPECT_TRUE(ByClass(*plain_svg, "legend-shared").empty());
+}
+
+// A title longer than the picture is wide runs onto further lines, which move the map down;
+// a title that fits stays one line.
+TEST(DrawShed, ALongTitleWrapsToThePictureWidth) {
+  std::string table = ts::ReadFile(kTable);
+  // A map of 2 x 12 cells: a narrow picture (grids outside it are drawn in its nearest cells).
+  table.replace(table.find(":xCount             "), 32, ":xCount                        2");
+  ts::TempFolder dir;
+  dir.Write("basin/new_GeoData.txt", table);
+  ASSERT_EQ(ts::RunProgram(DRAW_SHED_EXE, dir.path(), "").exit_code, 0);
+  const std::unique_ptr<Element> svg = Picture(dir);
+  ASSERT_TRUE(svg);
+  const Element* title = ByClass(*svg, "title").at(0);
+  ASSERT_GE(title->children.size(), 3u);
+  const double width = Number(svg->attrs.at("width"));
+  for (const auto& line : title->children) EXPECT_LE(line->text.size() * 8.0, width - 80) << line->text;
+  EXPECT_EQ(Words(*title),
+            "basin\\new_GeoData.txt: 8 grids (7 in the basin and the outlet grid), coloured by elevation (elv, m)");
+  const double lines = static_cast<double>(title->children.size());
+  EXPECT_EQ(Number(ByClass(*svg, "map").at(0)->attrs.at("y")), 50 + 19 * (lines - 1));
+
+  ts::TempFolder wide;
+  wide.Write("basin/new_GeoData.txt", ts::ReadFile(kTable));
+  ASSERT_EQ(ts::RunProgram(DRAW_SHED_EXE, wide.path(), "").exit_code, 0);
+  const std::unique_ptr<Element> wide_svg = Picture(wide);
+  ASSERT_TRUE(wide_svg);
+  EXPECT_TRUE(ByClass(*wide_svg, "title").at(0)->children.empty());
+  EXPECT_EQ(Number(ByClass(*wide_svg, "map").at(0)->attrs.at("y")), 50);
+}
