@@ -6,9 +6,10 @@
 // std::to_chars. These are the files whose size grows with the table; their bytes equal
 // make_MOLA_bsn's (answers "y" and wetland 1, no change_receiving_sws.txt). The small files
 // (new_GeoData.txt and the templates) and the console are left out, so the comparison leans
-// against make_MOLA_bsn. No error handling beyond a message and exit status 1.
+// against make_MOLA_bsn. No error handling beyond a message and exit status 1. Built with the
+// bench preset's flags, as the program it is held against (bench/CMakeLists.txt).
 //
-//   bsn_reference [--no-trace]        in the working folder
+//   build/bench/bench/bsn_reference [--no-trace]        in the working folder
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -106,15 +107,27 @@ constexpr int kNamedCount = sizeof kNamed / sizeof kNamed[0];
 
 inline bool IsSep(char c) { return c == '\t' || c == ' '; }
 
-}  // namespace
+// The table as read: for each named column its values (ints for an integer column, reals for
+// a real one; a column the table lacks keeps its default), and the class fractions row by row.
+struct Table {
+  int32_t rows = 0;
+  int nslc = 0;
+  std::vector<int32_t> ints[kNamedCount];
+  std::vector<float> reals[kNamedCount];
+  std::vector<float> slc;
+};
 
-int main(int argc, char** argv) {
-  const bool trace = !(argc > 1 && std::strcmp(argv[1], "--no-trace") == 0);
-  const std::string text = ReadWhole("data/GeoData.txt");
-  const char* p = text.data();
-  const char* const end = p + text.size();
+// What the header says of the columns: how many, the first class column (the first named
+// SLC_1...), and the named column each column before it stores into (-1: not kept; a later
+// column of a name wins).
+struct Columns {
+  int ncol = 0;
+  int islc1 = -1;
+  std::vector<int> target;
+};
 
-  // Header: the column names.
+// Reads the header line at `p` and moves `p` past it.
+Columns ReadHeader(const char*& p, const char* end) {
   std::vector<std::string_view> names;
   const char* eol = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
   if (!eol) Die("no header");
@@ -125,31 +138,33 @@ int main(int argc, char** argv) {
     if (q > b) names.emplace_back(b, static_cast<std::size_t>(q - b));
   }
   p = eol + 1;
-  const int ncol = static_cast<int>(names.size());
-  int islc1 = -1;
-  for (int j = 0; j < ncol && islc1 < 0; ++j)
-    if (names[static_cast<std::size_t>(j)].starts_with("SLC_1")) islc1 = j;
-  if (islc1 < 0) Die("no SLC_1 column");
-  const int nslc = ncol - islc1;
-  // Column j stores into named column target[j] (-1: not kept); a later column of a name wins.
-  std::vector<int> target(static_cast<std::size_t>(islc1), -1);
-  for (int j = 0; j < islc1; ++j)
-    for (int c = 0; c < kNamedCount; ++c)
-      if (names[static_cast<std::size_t>(j)] == kNamed[c].name) target[static_cast<std::size_t>(j)] = c;
+  Columns c;
+  c.ncol = static_cast<int>(names.size());
+  for (int j = 0; j < c.ncol && c.islc1 < 0; ++j)
+    if (names[static_cast<std::size_t>(j)].starts_with("SLC_1")) c.islc1 = j;
+  if (c.islc1 < 0) Die("no SLC_1 column");
+  c.target.assign(static_cast<std::size_t>(c.islc1), -1);
+  for (int j = 0; j < c.islc1; ++j)
+    for (int k = 0; k < kNamedCount; ++k)
+      if (names[static_cast<std::size_t>(j)] == kNamed[k].name) c.target[static_cast<std::size_t>(j)] = k;
+  return c;
+}
 
-  // Rows: one from_chars per cell.
-  std::vector<int32_t> ints[kNamedCount];
-  std::vector<float> reals[kNamedCount];
-  std::vector<float> slc;
-  int32_t rows = 0;
-  for (const char* q = p; q < end; ++q) rows += *q == '\n';
-  for (int c = 0; c < kNamedCount; ++c) {
-    if (kNamed[c].integer)
-      ints[c].assign(static_cast<std::size_t>(rows), -999);
+// Sizes the tables for the lines from `p` on, each column with its default.
+void SizeTable(Table& t, const Columns& c, const char* p, const char* end) {
+  for (const char* q = p; q < end; ++q) t.rows += *q == '\n';
+  t.nslc = c.ncol - c.islc1;
+  for (int k = 0; k < kNamedCount; ++k) {
+    if (kNamed[k].integer)
+      t.ints[k].assign(static_cast<std::size_t>(t.rows), -999);
     else
-      reals[c].assign(static_cast<std::size_t>(rows), kNamed[c].optional ? -999.0f : 0.0f);
+      t.reals[k].assign(static_cast<std::size_t>(t.rows), kNamed[k].optional ? -999.0f : 0.0f);
   }
-  slc.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(nslc), 0.0f);
+  t.slc.assign(static_cast<std::size_t>(t.rows) * static_cast<std::size_t>(t.nslc), 0.0f);
+}
+
+// Reads the rows from `p` on, one std::from_chars per cell kept; blank lines are passed over.
+void ReadRows(Table& t, const Columns& c, const char* p, const char* end) {
   int32_t n = 0;
   while (p < end) {
     while (p < end && IsSep(*p)) ++p;
@@ -159,17 +174,17 @@ int main(int argc, char** argv) {
       continue;
     }
     if (p >= end) break;
-    float* srow = slc.data() + static_cast<std::size_t>(n) * static_cast<std::size_t>(nslc);
-    for (int j = 0; j < ncol; ++j) {
+    float* srow = t.slc.data() + static_cast<std::size_t>(n) * static_cast<std::size_t>(t.nslc);
+    for (int j = 0; j < c.ncol; ++j) {
       while (p < end && IsSep(*p)) ++p;
       const char* b = p;
       while (p < end && !IsSep(*p) && *p != '\n' && *p != '\r') ++p;
       std::from_chars_result r{};
-      if (j >= islc1) {
-        r = std::from_chars(b, p, srow[j - islc1]);
-      } else if (const int c = target[static_cast<std::size_t>(j)]; c >= 0) {
-        r = kNamed[c].integer ? std::from_chars(b, p, ints[c][static_cast<std::size_t>(n)])
-                              : std::from_chars(b, p, reals[c][static_cast<std::size_t>(n)]);
+      if (j >= c.islc1) {
+        r = std::from_chars(b, p, srow[j - c.islc1]);
+      } else if (const int k = c.target[static_cast<std::size_t>(j)]; k >= 0) {
+        r = kNamed[k].integer ? std::from_chars(b, p, t.ints[k][static_cast<std::size_t>(n)])
+                              : std::from_chars(b, p, t.reals[k][static_cast<std::size_t>(n)]);
       } else {
         continue;
       }
@@ -179,18 +194,31 @@ int main(int argc, char** argv) {
     p = p ? p + 1 : end;
     ++n;
   }
-  rows = n;
+  t.rows = n;
+}
 
-  // The basin: every row that drains to an outlet, marked in one downward sweep (each row
-  // is listed before the row it drains into).
-  const std::vector<int32_t>& subid = ints[0];
-  const std::vector<int32_t>& maindown = ints[1];
+// data/GeoData.txt, whole in `text`: the header, then the rows.
+Table ReadTable(const std::string& text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const Columns columns = ReadHeader(p, end);
+  Table t;
+  SizeTable(t, columns, p, end);
+  ReadRows(t, columns, p, end);
+  return t;
+}
+
+// The basin: every row that drains to an outlet (maindown -9999), marked in one downward
+// sweep (each row is listed before the row it drains into).
+std::vector<char> MarkBasin(const Table& t) {
+  const std::vector<int32_t>& subid = t.ints[0];
+  const std::vector<int32_t>& maindown = t.ints[1];
   int32_t last_outlet = -1;
   std::vector<int32_t> outlets;
-  for (int32_t i = 0; i < rows; ++i)
+  for (int32_t i = 0; i < t.rows; ++i)
     if (maindown[static_cast<std::size_t>(i)] == -9999) outlets.push_back(i), last_outlet = i;
   if (last_outlet < 0) Die("no outlet");
-  std::vector<char> in(static_cast<std::size_t>(rows), 0);
+  std::vector<char> in(static_cast<std::size_t>(t.rows), 0);
   for (int32_t o : outlets) in[static_cast<std::size_t>(o)] = 1;
   std::unordered_map<int32_t, std::vector<int32_t>> draining;
   for (int32_t k = 0; k <= last_outlet; ++k) draining[maindown[static_cast<std::size_t>(k)]].push_back(k);
@@ -201,54 +229,65 @@ int main(int argc, char** argv) {
     for (int32_t k : it->second) in[static_cast<std::size_t>(k)] = 1;
     it->second.clear();
   }
+  return in;
+}
 
-  // basin/inBasin.xyz and basin/localGeoData.txt.
-  std::vector<int32_t> bsub, bdown;
-  {
-    Writer xyz("basin/inBasin.xyz");
-    Writer geo("basin/localGeoData.txt");
-    for (int32_t i = 0; i < rows; ++i) {
-      const auto r = static_cast<std::size_t>(i);
-      if (!in[r]) continue;
-      xyz.Room();
-      xyz.Number(reals[3][r]);
-      xyz.Number(reals[4][r]);
-      xyz.Number(subid[r]);
-      xyz.Number(maindown[r]);
-      xyz.Number(i + 1);
-      xyz.Char('\n');
+// The in-basin subbasins in table order, as the read-back of the subset gives them: subid and
+// receiving subid (each outlet receives -999).
+struct Basin {
+  std::vector<int32_t> subid, down;
+};
+
+// basin/inBasin.xyz and basin/localGeoData.txt of the rows marked `in`.
+Basin WriteSubset(const Table& t, const std::vector<char>& in) {
+  const std::vector<int32_t>& subid = t.ints[0];
+  const std::vector<int32_t>& maindown = t.ints[1];
+  Basin b;
+  Writer xyz("basin/inBasin.xyz");
+  Writer geo("basin/localGeoData.txt");
+  for (int32_t i = 0; i < t.rows; ++i) {
+    const auto r = static_cast<std::size_t>(i);
+    if (!in[r]) continue;
+    xyz.Room();
+    xyz.Number(t.reals[3][r]);
+    xyz.Number(t.reals[4][r]);
+    xyz.Number(subid[r]);
+    xyz.Number(maindown[r]);
+    xyz.Number(i + 1);
+    xyz.Char('\n');
+    geo.Room();
+    for (int k = 0; k < kNamedCount; ++k) {
+      if (kNamed[k].integer)
+        geo.Int(t.ints[k][r], kNamed[k].w);
+      else
+        geo.Fixed(t.reals[k][r], kNamed[k].w, kNamed[k].d);
       geo.Room();
-      for (int c = 0; c < kNamedCount; ++c) {
-        if (kNamed[c].integer)
-          geo.Int(ints[c][r], kNamed[c].w);
-        else
-          geo.Fixed(reals[c][r], kNamed[c].w, kNamed[c].d);
-        geo.Room();
-      }
-      const float* srow = slc.data() + r * static_cast<std::size_t>(nslc);
-      for (int k = 0; k < nslc; ++k) {
-        geo.Fixed(srow[k], 12, 8);
-        geo.Room();
-      }
-      geo.Char('\n');
-      bsub.push_back(subid[r]);
-      bdown.push_back(maindown[r] == -9999 ? -999 : maindown[r]);  // each outlet receives -999
     }
+    const float* srow = t.slc.data() + r * static_cast<std::size_t>(t.nslc);
+    for (int k = 0; k < t.nslc; ++k) {
+      geo.Fixed(srow[k], 12, 8);
+      geo.Room();
+    }
+    geo.Char('\n');
+    b.subid.push_back(subid[r]);
+    b.down.push_back(maindown[r] == -9999 ? -999 : maindown[r]);
   }
-  if (!trace) return 0;
+  return b;
+}
 
-  // basin/junk_GeoData.txt: for each in-basin subbasin, every later candidate of the
-  // downstream search, the matches, and the result.
-  const auto naa = static_cast<int32_t>(bsub.size());
+// basin/junk_GeoData.txt: for each in-basin subbasin, every later candidate of the downstream
+// search, the matches, and the result.
+void WriteTrace(const Basin& b) {
+  const auto naa = static_cast<int32_t>(b.subid.size());
   std::unordered_map<int32_t, int32_t> last_row;
-  for (int32_t k = 1; k <= naa; ++k) last_row[bsub[static_cast<std::size_t>(k - 1)]] = k;
+  for (int32_t k = 1; k <= naa; ++k) last_row[b.subid[static_cast<std::size_t>(k - 1)]] = k;
   Writer junk("basin/junk_GeoData.txt");
   char prefix[64];
   for (int32_t i = 1; i <= naa; ++i) {
-    const int32_t down = bdown[static_cast<std::size_t>(i - 1)];
+    const int32_t down = b.down[static_cast<std::size_t>(i - 1)];
     int32_t next = 0;
     if (down < 0) {
-      next = bsub[static_cast<std::size_t>(naa - 1)] == down ? naa : naa + 1;
+      next = b.subid[static_cast<std::size_t>(naa - 1)] == down ? naa : naa + 1;
     } else if (auto it = last_row.find(down); it != last_row.end() && it->second >= i) {
       next = it->second;
     }
@@ -269,9 +308,9 @@ int main(int argc, char** argv) {
       junk.Text(candidate);
       junk.Number(k);
       junk.Char('\n');
-      if (bsub[static_cast<std::size_t>(k - 1)] == down) {
+      if (b.subid[static_cast<std::size_t>(k - 1)] == down) {
         junk.Number(k - i + 1);
-        junk.Number(bsub[static_cast<std::size_t>(k - 1)]);
+        junk.Number(b.subid[static_cast<std::size_t>(k - 1)]);
         junk.Number(down);
         junk.Char('\n');
       }
@@ -279,10 +318,19 @@ int main(int argc, char** argv) {
     junk.Room();
     junk.Number(i);
     junk.Number(next);
-    junk.Number(bsub[static_cast<std::size_t>(i - 1)]);
+    junk.Number(b.subid[static_cast<std::size_t>(i - 1)]);
     junk.Number(down);
     junk.Number(naa - i + 1);
     junk.Text("\n #####\n");
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool trace = !(argc > 1 && std::strcmp(argv[1], "--no-trace") == 0);
+  const Table table = ReadTable(ReadWhole("data/GeoData.txt"));
+  const Basin basin = WriteSubset(table, MarkBasin(table));
+  if (trace) WriteTrace(basin);
   return 0;
 }

@@ -7,7 +7,8 @@
 #   bench/bsn_scale.sh --basin 20000 -- --no-trace
 #
 # Beside it runs the plain reference bench/bsn_reference.cpp (one std::from_chars per cell,
-# std::to_chars for every number written; with the trace unless --no-trace is given), which
+# std::to_chars for every number written; with the trace unless --no-trace is given; built
+# with the bench preset, as the program is), which
 # writes the same basin\inBasin.xyz, basin\localGeoData.txt and trace; its files are compared
 # with the program's. RUNS (default 3) runs of each, interleaved, then the median wall times
 # and their ratio. CALLGRIND=1 also counts the instructions of one run of each with valgrind's
@@ -16,14 +17,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/build_program.sh"
+build_target bsn_reference bench/bsn_reference
+reference=$exe
 build_program make_MOLA_bsn Utilities/MOLA_QX_bsn/make_MOLA_bsn
 split_arguments "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The reference, built with the flags of the optimised build.
-reference="$work/bsn_reference"
-${CXX:-c++} -std=c++20 -O3 -DNDEBUG -ffp-contract=off -fno-fast-math -o "$reference" "$root/bench/bsn_reference.cpp"
 ref_args=()
 for a in "${prog_args[@]}"; do [ "$a" = "--no-trace" ] && ref_args+=(--no-trace); done
 

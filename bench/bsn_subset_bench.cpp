@@ -15,9 +15,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_folder.h"
 #include "bsn_stages.h"
+#include "subbasin_rows.h"
 #include "text/console.h"
 
 namespace {
@@ -37,12 +39,19 @@ void Append(std::string& s, float v) {
   s.append(b, std::to_chars(b, b + sizeof b, v).ptr);
 }
 
-// A drainage network listed upstream first: each row drains into a row up to 2,000 rows
-// further down the table; the last row is the outlet of nearly all of it, and one row in
-// fifty thousand is a second outlet. Class fractions: most zero, some six-decimal values.
-// Written in blocks, so that the peak memory of the process is that of the run.
-void WriteGeoDataTable(std::FILE* out, int32_t rows) {
+// The network of the table: listed upstream first, each row draining into one of the 2,000
+// rows below it; the last row is the outlet of nearly all of it, and one row in fifty thousand
+// is another outlet.
+std::vector<ts::SubbasinRow> Network(int32_t rows) {
   std::mt19937 rng(20240601);
+  return ts::UpstreamFirstNetwork(rng, rows, 2000, 50000);
+}
+
+// The table of that network. Class fractions: most zero, some six-decimal values. Written in
+// blocks, so that the peak memory of the process is that of the run.
+void WriteGeoDataTable(std::FILE* out, int32_t rows) {
+  const std::vector<ts::SubbasinRow> network = Network(rows);
+  std::mt19937 rng(20240602);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::string t = "subid\tmaindown\tarea\tlongitude\tlatitude\tlakedataid\tilregion\tolregion\telev_mean\tslope_mean\t"
                   "lake_depth\trivlen";
@@ -53,13 +62,10 @@ void WriteGeoDataTable(std::FILE* out, int32_t rows) {
       std::fwrite(t.data(), 1, t.size(), out);
       t.clear();
     }
-    const int32_t subid = 1000000 + n;
-    int32_t maindown = -9999;
-    if (n < rows && n % 50000 != 0)
-      maindown = 1000000 + n + 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(std::min(2000, rows - n)));
-    Append(t, subid);
+    const ts::SubbasinRow& row = network[static_cast<std::size_t>(n - 1)];
+    Append(t, row.subid);
     t += '\t';
-    Append(t, maindown);
+    Append(t, row.maindown);
     t += '\t';
     Append(t, static_cast<float>(static_cast<int32_t>(unit(rng) * 5.0e7f)));
     t += '\t';
@@ -156,20 +162,11 @@ void BM_FirstHalf(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The marking alone on the first `rows` rows, with the last of them as the outlet.
+// The marking alone on the network of a table of `rows` rows.
 void BM_MarkInBasin(benchmark::State& state) {
   const int32_t rows = static_cast<int32_t>(state.range(0));
   bsn::BasinRun run;
-  run.nlines = rows;
-  run.nslc = 1;
-  bsn::AllocateRows(run, rows);
-  std::mt19937 rng(7);
-  for (int32_t n = 1; n <= rows; ++n) {
-    run.SUBID(n) = 1000000 + n;
-    run.MAINDOWN(n) = n < rows ? 1000000 + n + 1 + static_cast<int32_t>(rng() % std::min<uint32_t>(2000, rows - n)) : -9999;
-  }
-  run.noutlets = 1;
-  run.OUTLET_N(1) = rows;
+  ts::FillRows(run, Network(rows));
   std::ostringstream out;
   mola::RedirectConsole(nullptr, &out);
   for (auto _ : state) {

@@ -11,8 +11,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 command -v ogr2ogr >/dev/null || { echo "positions_scale.sh needs ogr2ogr (Debian gdal-bin: bash scripts/install-deps.sh bench)" >&2; exit 1; }
-(cd "$root" && cmake --preset bench >/dev/null && cmake --build --preset bench --target positions_to_csv >/dev/null)
-reader="$root/build/bench/bench/positions_to_csv"
+source "$root/bench/build_program.sh"
+build_target positions_to_csv bench/positions_to_csv
+reader=$exe
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

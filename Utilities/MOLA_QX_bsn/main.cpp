@@ -8,8 +8,8 @@
 
 #include "bsn_help.h"
 #include "bsn_stages.h"
+#include "command_line.h"
 #include "run.h"
-#include "system/command_line.h"
 #include "text/console.h"
 
 namespace {

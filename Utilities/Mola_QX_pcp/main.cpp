@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "command_line.h"
 #include "pcp_help.h"
 #include "pcp_stages.h"
 #include "run.h"
-#include "system/command_line.h"
 #include "text/console.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "draw_stages.h"
 #include "run.h"
-#include "system/command_line.h"
+#include "command_line.h"
 #include "system/native_file.h"
 #include "text/console.h"
 

@@ -7,14 +7,10 @@
 #include <atomic>
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-#undef ReplaceFile  // windows.h's name for ReplaceFileW; ours is mola::ReplaceFile
+
+#include "system/windows_api.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

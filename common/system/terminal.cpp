@@ -1,12 +1,6 @@
 #include "system/terminal.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "system/windows_api.h"
 
 namespace mola {
 

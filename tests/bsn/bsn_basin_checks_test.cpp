@@ -17,6 +17,7 @@
 #include "bsn_stages.h"
 #include "draw_stages.h"
 #include "pcp_stages.h"
+#include "subbasin_rows.h"
 #include "system/paths.h"
 #include "test_support.h"
 #include "text/console.h"
@@ -63,12 +64,7 @@ void WriteFolder(const ts::TempFolder& dir, const Case& c) {
   dir.CopyFixture("bsn_golden");
   Rows rows = CleanRows();
   c.change(rows);
-  std::string table = std::string(kHeader) + "\n";
-  for (const auto& row : rows) {
-    for (std::size_t j = 0; j < row.size(); ++j) table += (j ? "\t" : "") + row[j];
-    table += "\n";
-  }
-  dir.Write("data/GeoData.txt", table);
+  dir.Write("data/GeoData.txt", std::string(kHeader) + "\n" + ts::TabSeparated(rows));
   std::string classes = dir.Read("basin/class_combine.csv");
   const std::string line7 = "Shrub,Shrubland,7,1,Grass";
   classes.replace(classes.find(line7), line7.size(), c.class_line7);
@@ -333,14 +329,7 @@ TEST(BasinChecks, TheWalksCountWhatThePlainDefinitionsCount) {
     const int32_t rows = 1 + static_cast<int32_t>(rng() % 40);
     const int32_t ids = 1 + static_cast<int32_t>(rng() % 50);
     BasinRun run;
-    run.nlines = rows;
-    run.nslc = 1;
-    bsn::AllocateRows(run, rows);
-    for (int32_t n = 1; n <= rows; ++n) {
-      run.SUBID(n) = static_cast<int32_t>(rng() % ids);
-      run.MAINDOWN(n) = rng() % 6 == 0 ? -9999 : static_cast<int32_t>(rng() % ids);
-      if (run.MAINDOWN(n) == -9999) run.OUTLET_N(++run.noutlets) = n;
-    }
+    ts::FillRows(run, ts::TangledTable(rng, rows, 0, ids - 1, 6));
     if (run.noutlets == 0) continue;
 
     int64_t repeated = 0, in_loops = 0, missed = 0;

@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,21 +30,10 @@ struct Layout {
   std::string unused = "0.3";
 };
 
-std::vector<std::vector<std::string>> WordsOfLines(const std::string& table) {
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string& line : ts::SplitLines(table)) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (!words.empty()) rows.push_back(words);
-  }
-  return rows;
-}
-
 // The table (blank- or tab-separated, a header of names and rows of values) with its columns
 // arranged and named as `layout` says, tab-separated as the subbasin model writes it.
 std::string Reshaped(const std::string& table, const std::vector<Layout>& layout) {
-  const auto rows = WordsOfLines(table);
+  const auto rows = ts::WordsOfLines(table);
   std::map<std::string, std::size_t> at;
   for (std::size_t j = 0; j < rows[0].size(); ++j) at[rows[0][j]] = j;
   std::string out;
@@ -201,7 +189,7 @@ TEST(ColumnReading, ByNameAHeaderItCannotReadStopsNamingTheColumns) {
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string row;
-    for (std::size_t k = 0; k < WordsOfLines(c.header)[0].size(); ++k) row += " 1";
+    for (std::size_t k = 0; k < ts::WordsOfLines(c.header)[0].size(); ++k) row += " 1";
     ts::TempFolder dir;
     ts::ConsoleCapture console;
     BasinRun run;
@@ -282,7 +270,7 @@ TEST(ColumnReading, ExactlyTheColumnsItMayMisreadAreWarnedOf) {
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string row;
-    for (std::size_t k = 0; k < WordsOfLines(c.header)[0].size(); ++k) row += " 1";
+    for (std::size_t k = 0; k < ts::WordsOfLines(c.header)[0].size(); ++k) row += " 1";
     ts::TempFolder dir;
     ts::ConsoleCapture console;
     BasinRun run;

@@ -10,22 +10,14 @@
 #include <vector>
 
 #include "bsn_stages.h"
+#include "subbasin_rows.h"
 #include "test_support.h"
 #include "text/freeform.h"
 
 namespace {
 
 using bsn::BasinRun;
-
-struct Subbasin {
-  int32_t subid = 0;
-  int32_t maindown = 0;
-  float area = 1e6f;
-  float lon = -99.95f;
-  float lat = 49.05f;
-  float elv = 100.0f;
-  float rivlen = 1000.0f;
-};
+using ts::FillBasin;  // rows 1 to naa of the table in the basin
 
 constexpr const char* kMap =
     ":Projection         LatLong\n"
@@ -49,24 +41,6 @@ struct Folder {
   }
 };
 
-// Rows of the table; the first `naa` are the in-basin subbasins.
-void Fill(BasinRun& run, const std::vector<Subbasin>& rows, int32_t naa) {
-  run.nlines = static_cast<int32_t>(rows.size());
-  bsn::AllocateRows(run, run.nlines);
-  run.naa = naa;
-  run.ngrids = naa + 1;
-  for (int32_t n = 1; n <= run.nlines; ++n) {
-    const Subbasin& s = rows[static_cast<std::size_t>(n - 1)];
-    run.SUBID(n) = s.subid;
-    run.MAINDOWN(n) = s.maindown;
-    run.AREA(n) = s.area;
-    run.LONG(n) = s.lon;
-    run.LAT(n) = s.lat;
-    run.ELV(n) = s.elv;
-    run.RIVLEN(n) = s.rivlen;
-  }
-}
-
 // Builds the network with the console captured; closes the trace and the debug log.
 std::vector<std::string> Build(BasinRun& run) {
   ts::ConsoleCapture console;
@@ -86,7 +60,7 @@ std::vector<int32_t> Next(const BasinRun& run) {
 TEST(GridNetwork, ChainOfThreeSubbasinsDrainsToTheOutletGrid) {
   Folder f;
   BasinRun run;
-  Fill(run, {{10, 20, 1e6f}, {20, 30, 2e6f}, {30, -999, 3e6f}}, 3);
+  FillBasin(run, {{10, 20, 1e6f}, {20, 30, 2e6f}, {30, -999, 3e6f}}, 3);
   const auto console = Build(run);
 
   EXPECT_EQ(Next(run), (std::vector<int32_t>{2, 3, 4}));
@@ -131,7 +105,7 @@ TEST(GridNetwork, ChainOfThreeSubbasinsDrainsToTheOutletGrid) {
 TEST(GridNetwork, DownstreamSearchResults) {
   struct Case {
     const char* what;
-    std::vector<Subbasin> rows;
+    std::vector<ts::SubbasinRow> rows;
     int32_t naa;
     std::vector<int32_t> next;
   };
@@ -149,7 +123,7 @@ TEST(GridNetwork, DownstreamSearchResults) {
     SCOPED_TRACE(c.what);
     Folder f;
     BasinRun run;
-    Fill(run, c.rows, c.naa);
+    FillBasin(run, c.rows, c.naa);
     Build(run);
     EXPECT_EQ(Next(run), c.next);
   }
@@ -158,7 +132,7 @@ TEST(GridNetwork, DownstreamSearchResults) {
 TEST(GridNetwork, SelfDrainingSubbasinDoublesItsAreaAndGetsTheLeastSlope) {
   Folder f;
   BasinRun run;
-  Fill(run, {{1, 1, 2e6f, -99.95f, 49.05f, 500.0f, 1000.0f}, {2, -999, 1e6f, -99.95f, 49.05f, 100.0f, 1000.0f}}, 2);
+  FillBasin(run, {{1, 1, 2e6f, -99.95f, 49.05f, 500.0f, 1000.0f}, {2, -999, 1e6f, -99.95f, 49.05f, 100.0f, 1000.0f}}, 2);
   Build(run);
   EXPECT_EQ(run.NEXT(1), 1);
   EXPECT_EQ(run.DRAREA(1), 4.0f);
@@ -198,18 +172,11 @@ TEST(GridNetwork, IndexedSearchAgreesWithTheLiteralDoubleLoop) {
     const bool long_trace = round == 40;
     // Few distinct subids, so that duplicates, self-draining rows, negative subids and
     // receiving subids above the row all occur.
-    std::uniform_int_distribution<int32_t> id(-4, 12);
-    std::uniform_int_distribution<int32_t> len(1, 30);
-    const int32_t nlines = long_trace ? 150 : len(rng);
-    const int32_t naa = long_trace ? nlines : std::uniform_int_distribution<int32_t>(1, nlines)(rng);
-    std::vector<Subbasin> rows(static_cast<std::size_t>(nlines));
-    for (auto& r : rows) {
-      r.subid = id(rng);
-      r.maindown = id(rng) == 12 ? -9999 : id(rng);
-    }
+    const int32_t nlines = long_trace ? 150 : 1 + static_cast<int32_t>(rng() % 30);
+    const int32_t naa = long_trace ? nlines : 1 + static_cast<int32_t>(rng() % static_cast<uint32_t>(nlines));
     Folder f;
     BasinRun run;
-    Fill(run, rows, naa);
+    FillBasin(run, ts::TangledTable(rng, nlines, -4, 12, 17), naa);
     Build(run);
     std::vector<int32_t> expected_next;
     const std::string expected_trace = LiteralSearch(run, expected_next);
@@ -236,11 +203,11 @@ TEST(GridNetwork, ChannelSlopes) {
     SCOPED_TRACE(c.what);
     Folder f;
     BasinRun run;
-    Fill(run,
-         {{1, 2, 1e6f, -99.95f, 49.05f, c.elv_up, c.len_up},
-          {2, -999, 1e6f, -99.95f, 49.05f, c.elv_down, c.len_down},
-          {3, 0}},
-         2);
+    FillBasin(run,
+              {{1, 2, 1e6f, -99.95f, 49.05f, c.elv_up, c.len_up},
+               {2, -999, 1e6f, -99.95f, 49.05f, c.elv_down, c.len_down},
+               {3, 0}},
+              2);
     Build(run);
     if (std::isnan(c.slope))
       EXPECT_TRUE(std::isnan(run.CHA_SLOPE(1))) << run.CHA_SLOPE(1);
@@ -254,7 +221,7 @@ TEST(GridNetwork, GridDrainingIntoTheOutletGridUsesRowNgrids) {
   {
     Folder f;
     BasinRun run;
-    Fill(run, {{1, -999, 1e6f, -99.95f, 49.05f, 500.0f, 1000.0f}, {2, 0, 1e6f, -99.95f, 49.05f, 400.0f, 3000.0f}}, 1);
+    FillBasin(run, {{1, -999, 1e6f, -99.95f, 49.05f, 500.0f, 1000.0f}, {2, 0, 1e6f, -99.95f, 49.05f, 400.0f, 3000.0f}}, 1);
     Build(run);
     EXPECT_EQ(run.NEXT(1), 2);
     EXPECT_EQ(run.CHA_SLOPE(1), 0.05f);
@@ -263,7 +230,7 @@ TEST(GridNetwork, GridDrainingIntoTheOutletGridUsesRowNgrids) {
   {
     Folder f;
     BasinRun run;
-    Fill(run, {{1, 2, 1e6f, -99.95f, 49.05f, 500.0f, 1000.0f}, {2, -999, 1e6f, -99.95f, 49.05f, 400.0f, 3000.0f}}, 2);
+    FillBasin(run, {{1, 2, 1e6f, -99.95f, 49.05f, 500.0f, 1000.0f}, {2, -999, 1e6f, -99.95f, 49.05f, 400.0f, 3000.0f}}, 2);
     run.ELV(3) = -1000.0f;  // the spare row is not looked at
     Build(run);
     EXPECT_EQ(run.NEXT(2), 3);
@@ -285,11 +252,11 @@ TEST(GridNetwork, GridPositionsTruncateTowardZero) {
   };
   Folder f;
   BasinRun run;
-  std::vector<Subbasin> rows;
+  std::vector<ts::SubbasinRow> rows;
   int32_t id = 1;
   for (const Case& c : cases) rows.push_back({id++, 0, 1e6f, c.lon, c.lat});
   rows.push_back({99, 0, 1e6f, -99.75f, 49.35f});  // after the basin: placed as well
-  Fill(run, rows, static_cast<int32_t>(std::size(cases)));
+  FillBasin(run, rows, static_cast<int32_t>(std::size(cases)));
   Build(run);
   for (int32_t n = 1; n <= run.naa; ++n) {
     SCOPED_TRACE(n);
@@ -305,9 +272,9 @@ TEST(GridNetwork, GridSizeAtTheMiddleLatitudeAndDebugGridNumber) {
       ":xOrigin -100\n:yOrigin 49.0\n:xCount 20\n:yCount 20\n:xDelta 0.1\n:yDelta 0.1\n"
       ":NominalGridSize 2000\n:DebugGridNo 99\n:endHeader\n");
   BasinRun run;
-  std::vector<Subbasin> rows(7);
+  std::vector<ts::SubbasinRow> rows(7);
   for (int32_t i = 0; i < 7; ++i) rows[static_cast<std::size_t>(i)] = {i + 1, i + 2, 8e6f};
-  Fill(run, rows, 7);
+  FillBasin(run, rows, 7);
   Build(run);
   EXPECT_NEAR(run.AL, 8930.4f, 0.05f);
   EXPECT_EQ(run.FRAC(1), 2.0f);  // with the header's size, before it is replaced
@@ -331,7 +298,7 @@ TEST(GridNetwork, GridSizeIsExactSinglePrecision) {
     SCOPED_TRACE(c.map);
     Folder f(std::string(c.map) + ":xOrigin -100\n:xCount 20\n:NominalGridSize 1000\n:endHeader\n");
     BasinRun run;
-    Fill(run, {{1, -999}}, 1);
+    FillBasin(run, {{1, -999}}, 1);
     Build(run);
     EXPECT_EQ(run.AL, c.al);
   }
@@ -352,7 +319,7 @@ TEST(MapHeader, EndOfHeaderIsExactlyEndHeaderOrendHeader) {
     SCOPED_TRACE(c.end);
     Folder f(body + c.end + "\n:xCount 77\n");
     BasinRun run;
-    Fill(run, {{1, -999}}, 1);
+    FillBasin(run, {{1, -999}}, 1);
     Build(run);
     EXPECT_EQ(run.XCOUNT, c.ends ? 3 : 77);
   }
@@ -382,7 +349,7 @@ TEST(MapHeader, KeywordsMatchByPrefixAndTheLastValueWins) {
       ":Unknown              junk text\n"
       ":endHeader\n");
   BasinRun run;
-  Fill(run, {{1, -999}}, 1);
+  FillBasin(run, {{1, -999}}, 1);
   Build(run);
   EXPECT_EQ(run.PROJECTION.view(), "UTM       ");
   EXPECT_EQ(run.ELLIPSOID.view(), "NAD83     ");
@@ -407,7 +374,7 @@ TEST(MapHeader, OnlyTheFirst80ColumnsAreRead) {
     // The value runs past column 80: its last digit is not read.
     Folder f(":xOrigin" + std::string(66, ' ') + "-100.05\n" + rest);
     BasinRun run;
-    Fill(run, {{1, -999}}, 1);
+    FillBasin(run, {{1, -999}}, 1);
     Build(run);
     EXPECT_EQ(run.XORIGIN, -100.0f);
   }
@@ -415,7 +382,7 @@ TEST(MapHeader, OnlyTheFirst80ColumnsAreRead) {
     // The value starts after column 80: the keyword line has no value.
     Folder f(":xOrigin" + std::string(72, ' ') + "-100.0\n" + rest);
     BasinRun run;
-    Fill(run, {{1, -999}}, 1);
+    FillBasin(run, {{1, -999}}, 1);
     ts::ConsoleCapture console;
     const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
     EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\milk.map line 1: no value after :xOrigin"});
@@ -429,7 +396,7 @@ TEST(MapHeader, UnreadableValuesStopWithAReadError) {
     SCOPED_TRACE(line);
     Folder f(line + rest);
     BasinRun run;
-    Fill(run, {{1, -999}}, 1);
+    FillBasin(run, {{1, -999}}, 1);
     ts::ConsoleCapture console;
     const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
     EXPECT_EQ(stop.text, "read error");
@@ -448,7 +415,7 @@ TEST(MapHeader, MissingFileOrKeywordStopsBeforeTheTrace) {
       if (!line.starts_with(key)) map += line + "\n";
     Folder f(map + ":endHeader\n");
     BasinRun run;
-    Fill(run, {{1, -999}}, 1);
+    FillBasin(run, {{1, -999}}, 1);
     ts::ConsoleCapture console;
     const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
     ASSERT_EQ(stop.lines.size(), 1u) << stop.all();
@@ -459,7 +426,7 @@ TEST(MapHeader, MissingFileOrKeywordStopsBeforeTheTrace) {
 
   Folder f("");
   BasinRun run;
-  Fill(run, {{1, -999}}, 1);
+  FillBasin(run, {{1, -999}}, 1);
   ts::ConsoleCapture console;
   const auto stop = ts::ExpectStop([&] { bsn::BuildGridNetwork(run); });
   EXPECT_EQ(stop.lines[0], "cannot open basin\\milk.map: the file does not exist");
@@ -471,7 +438,7 @@ TEST(MapHeader, MissingFileOrKeywordStopsBeforeTheTrace) {
 TEST(MapHeader, ZeroSpacingAndGridSizeAreReportedAndCarriedThrough) {
   Folder f(":xOrigin -100\n:yOrigin 49\n:xCount 20\n:yCount 20\n:xDelta 0\n:yDelta 0.1\n:NominalGridSize 0\n:endHeader\n");
   BasinRun run;
-  Fill(run, {{1, -999}}, 1);
+  FillBasin(run, {{1, -999}}, 1);
   const auto console = Build(run);
   EXPECT_EQ(ts::LinesStartingWith(console, "Warning: ").size(), 2u);
   EXPECT_EQ(console[0], "Warning: XDELTA (:xDelta) = 0 in basin\\milk.map - grid columns are undefined");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bsn_stages.h"
+#include "subbasin_rows.h"
 #include "test_support.h"
 #include "text/console.h"
 
@@ -45,15 +46,10 @@ class LandClasses : public ::testing::Test {
   // In-basin rows 1..naa with the given old-class fractions (8 classes); the table has one
   // more row, outside the basin, whose fractions must not reach the outlet grid.
   static void FillTable(bsn::BasinRun& run, const std::vector<std::array<float, 8>>& rows) {
-    run.nslc = 8;
-    const int32_t nlines = static_cast<int32_t>(rows.size()) + 1;
-    bsn::AllocateRows(run, nlines);
-    run.nlines = nlines;
-    for (int32_t n = 1; n <= nlines; ++n)
-      for (int32_t k = 1; k <= 8; ++k)
-        run.SLC(n, k) = n <= static_cast<int32_t>(rows.size()) ? rows[n - 1][k - 1] : 0.9f;
-    run.naa = static_cast<int32_t>(rows.size());
-    run.ngrids = run.naa + 1;
+    std::vector<ts::SubbasinRow> table(rows.size() + 1);
+    for (std::size_t n = 0; n < rows.size(); ++n) table[n].classes.assign(rows[n].begin(), rows[n].end());
+    table.back().classes.assign(8, 0.9f);
+    ts::FillBasin(run, table, static_cast<int32_t>(rows.size()));
   }
   void SetTable(const std::vector<std::array<float, 8>>& rows) { FillTable(run_, rows); }
 

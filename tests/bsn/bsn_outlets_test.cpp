@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bsn_stages.h"
+#include "subbasin_rows.h"
 #include "test_support.h"
 #include "text/freeform.h"
 
@@ -235,14 +236,7 @@ TEST(InBasinSubset, MarkingGivesTheFlagsOfTheDoubleLoopInAnyTableOrder) {
     const int32_t rows = 1 + static_cast<int32_t>(rng() % 40);
     const int32_t ids = 1 + static_cast<int32_t>(rng() % 50);
     BasinRun run;
-    run.nlines = rows;
-    run.nslc = 1;
-    bsn::AllocateRows(run, rows);
-    for (int32_t n = 1; n <= rows; ++n) {
-      run.SUBID(n) = static_cast<int32_t>(rng() % ids);
-      run.MAINDOWN(n) = rng() % 6 == 0 ? -9999 : static_cast<int32_t>(rng() % ids);
-      if (run.MAINDOWN(n) == -9999) run.OUTLET_N(++run.noutlets) = n;
-    }
+    ts::FillRows(run, ts::TangledTable(rng, rows, 0, ids - 1, 6));
     if (run.noutlets == 0) continue;
     ts::ConsoleCapture console;
     bsn::MarkInBasin(run);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bsn_stages.h"
+#include "subbasin_rows.h"
 #include "test_support.h"
 
 namespace {
@@ -34,11 +35,16 @@ void Fill(BasinRun& run, const std::vector<Grid>& grids, const std::vector<float
   run.XDELTA = 0.1f;
   run.YDELTA = 0.1f;
   run.AL = 8930.41f;
-  run.naa = static_cast<int32_t>(grids.size());
-  run.ngrids = run.naa + 1;
-  run.nlines = run.naa;
+  std::vector<ts::SubbasinRow> rows;
+  for (const Grid& g : grids) {
+    ts::SubbasinRow& r = rows.emplace_back();
+    r.area = g.area;
+    r.elv = g.elv;
+    r.rivlen = g.rivlen;
+    r.slope = g.slope;
+  }
+  ts::FillBasin(run, rows, static_cast<int32_t>(grids.size()));
   run.NPRINT = run.naa / 2;
-  bsn::AllocateRows(run, run.nlines);
   run.classcount = static_cast<int32_t>(outlet_classes.size());
   run.CLASS_COMB.assign(run.ngrids, run.classcount, 0.0f);
   run.CLASSNAME.assign(run.classcount, mola::FixedText<16>());
@@ -50,10 +56,6 @@ void Fill(BasinRun& run, const std::vector<Grid>& grids, const std::vector<float
     run.DRAREA(n) = g.drarea;
     run.BANKFULL(n) = g.bankfull;
     run.CHA_SLOPE(n) = g.cha_slope;
-    run.ELV(n) = g.elv;
-    run.RIVLEN(n) = g.rivlen;
-    run.SLOPE(n) = g.slope;
-    run.AREA(n) = g.area;
     run.IAK(n) = 1;
     run.ICHNL(n) = 1;
     run.IREACH(n) = 0;

@@ -20,27 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace gis = mola::gis;
 
-// The words of each line of a table (blank- or tab-separated).
-std::vector<std::vector<std::string>> Words(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  for (const std::string& line : ts::SplitLines(text)) {
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (!words.empty()) rows.push_back(words);
-  }
-  return rows;
-}
-
-std::string Joined(const std::vector<std::vector<std::string>>& rows) {
-  std::string s;
-  for (const auto& row : rows) {
-    for (std::size_t j = 0; j < row.size(); ++j) s += (j ? "\t" : "") + row[j];
-    s += "\n";
-  }
-  return s;
-}
-
 // The shortest text that reads back the float the program keeps.
 std::string FloatText(double v) {
   char text[32];
@@ -70,7 +49,7 @@ struct SplitTable {
   std::string table, positions;
 };
 SplitTable SplitGolden() {
-  const auto rows = Words(ts::ReadFile(fs::path(FIXTURES_DIR) / "bsn_golden/data/GeoData.txt"));
+  const auto rows = ts::WordsOfLines(ts::ReadFile(fs::path(FIXTURES_DIR) / "bsn_golden/data/GeoData.txt"));
   SplitTable out;
   std::vector<std::vector<std::string>> kept;
   out.positions = "SUBID,X,Y,Elev\n";
@@ -80,7 +59,7 @@ SplitTable SplitGolden() {
     kept.push_back(k);
     if (&row != &rows.front()) out.positions += row[0] + "," + row[3] + "," + row[4] + "," + row[5] + "\n";
   }
-  out.table = Joined(kept);
+  out.table = ts::TabSeparated(kept);
   return out;
 }
 
@@ -246,7 +225,7 @@ class DemoBasin : public ::testing::Test {
   std::string Pasted(const char* layer) const {
     const gis::Positions p = gis::ReadPositions(gis::ParseLayerSource(Layer(layer)), {"SUBID2016", "MEDHOJD"},
                                                 gis::MapSystem{"LATLONG", "WGS84", ""});
-    auto rows = Words(ts::ReadFile(demo_ / "GeoData.txt"));
+    auto rows = ts::WordsOfLines(ts::ReadFile(demo_ / "GeoData.txt"));
     rows[0].insert(rows[0].end(), {"LONGITUDE", "LATITUDE", "ELEV_MEAN"});
     for (std::size_t i = 1; i < rows.size(); ++i) {
       const int64_t at = gis::PositionsOf(p, {std::stoi(rows[i][0])})[0];
@@ -255,7 +234,7 @@ class DemoBasin : public ::testing::Test {
       const gis::Position& q = p.positions[static_cast<std::size_t>(at)];
       rows[i].insert(rows[i].end(), {FloatText(q.x), FloatText(q.y), FloatText(q.elevation)});
     }
-    return Joined(rows);
+    return ts::TabSeparated(rows);
   }
   fs::path demo_;
 };
@@ -355,7 +334,7 @@ TEST_F(DemoBasin, DrawShedDrawsEveryGridsCellInsideItsSubbasinsOutline) {
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator(); ++it)
     outline[(*it)[1]] = (*it)[2];
   ASSERT_EQ(outline.size(), 25u);
-  const auto subset = Words(dir.Read("basin/localGeoData.txt"));  // grid n is line n
+  const auto subset = ts::WordsOfLines(dir.Read("basin/localGeoData.txt"));  // grid n is line n
   const std::regex cell("<rect class=\"grid\" data-grid=\"([0-9]+)\" x=\"([0-9.]+)\" y=\"([0-9.]+)\" width=\"([0-9.]+)\"");
   int cells = 0;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), cell); it != std::sregex_iterator(); ++it) {

@@ -190,6 +190,26 @@ std::vector<std::string> PartFiles(const fs::path& root) {
   return parts;
 }
 
+std::vector<std::vector<std::string>> WordsOfLines(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : SplitLines(text)) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (!words.empty()) rows.push_back(words);
+  }
+  return rows;
+}
+
+std::string TabSeparated(const std::vector<std::vector<std::string>>& rows) {
+  std::string s;
+  for (const auto& row : rows) {
+    for (std::size_t j = 0; j < row.size(); ++j) s += (j ? "\t" : "") + row[j];
+    s += "\n";
+  }
+  return s;
+}
+
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, std::string_view prefix) {
   std::vector<std::string> found;
   for (const std::string& line : lines)

@@ -142,6 +142,11 @@ std::map<std::string, std::string> WithoutCreatedStamp(std::map<std::string, std
 // The files below `root` whose names end in ".part": what an unfinished result leaves. Safe
 // on a folder a running program writes in: an entry that goes while listed ends the listing.
 std::vector<std::string> PartFiles(const fs::path& root);
+// The words of each line of a table (blank- or tab-separated); lines without words are left out.
+std::vector<std::vector<std::string>> WordsOfLines(const std::string& text);
+// A table of such words: tab-separated, each line ended with LF, as the subbasin model writes
+// its tables.
+std::string TabSeparated(const std::vector<std::vector<std::string>>& rows);
 // The lines that start with `prefix`, in their order.
 std::vector<std::string> LinesStartingWith(const std::vector<std::string>& lines, std::string_view prefix);
 // The name of the reviewed copy of a file a run writes (`written`, relative to the working

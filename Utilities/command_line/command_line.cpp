@@ -1,21 +1,14 @@
-#include "system/command_line.h"
+#include "command_line.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "base/error.h"
 #include "mola_version.h"
+#include "system/arguments.h"
 #include "system/native_file.h"
 #include "system/paths.h"
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-#endif
 
 namespace mola {
 
@@ -67,22 +60,6 @@ std::optional<int> CommandLine::Parse(int argc, char** argv) {
     SetWorkingFolder(fs::absolute(folder, ec));
   }
   return std::nullopt;
-}
-
-std::vector<std::string> ArgumentsOf(int argc, char** argv) {
-  std::vector<std::string> args;
-#ifdef _WIN32
-  (void)argc;
-  (void)argv;
-  int count = 0;
-  if (wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) args.push_back(PathText(fs::path(wide[i])));
-    ::LocalFree(wide);
-  }
-#else
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-#endif
-  return args;
 }
 
 }  // namespace mola

@@ -1,15 +1,14 @@
 // The command line both programs share: -h/--help (usage on standard output), --version (the
 // program's name and the project's version), an optional working folder, and each program's
 // own options, added to app(). Parsing touches no file. Arguments are taken as UTF-8 text on
-// every system (on Windows from the wide command line, so that a folder named with letters
-// outside the code page arrives whole).
+// every system (system/arguments.h). Apart from the library, so that a host of the library
+// needs no argument parser; not installed.
 #pragma once
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace mola {
 
@@ -34,8 +33,5 @@ class CommandLine {
   std::string folder_;
   bool version_ = false;
 };
-
-// The arguments after the program's name, as UTF-8 text.
-std::vector<std::string> ArgumentsOf(int argc, char** argv);
 
 }  // namespace mola
