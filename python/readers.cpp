@@ -14,8 +14,8 @@
 
 #include "EF_HeaderLines.h"
 #include "EF_Module.h"
-#include "EF_WatershedTable.h"
 #include "errors.h"
+#include "formats/watershed_table.h"
 #include "text/freeform.h"
 
 namespace molapy {
@@ -155,132 +155,6 @@ py::dict ShedDict(const mola::ShedParam& h, const std::vector<std::string>& keyw
   return d;
 }
 
-// An r2c header read through the shed reader (the r2c keywords and those of a watershed
-// table), up to :EndHeader; the reader stands after that line.
-struct R2cHeader {
-  mola::ShedParam header;
-  std::vector<std::string> keywords;                      // as read, lowered
-  std::vector<std::pair<std::string, std::string>> other;  // keywords no parse operation owns
-};
-
-void ReadR2c(mola::FreeReader& in, R2cHeader& r) {
-  mola::InitShedParam(r.header);
-  const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
-    const std::string rest = RestText(h);
-    const int32_t answer = mola::ParseShedParam(r.header, h.keyword, h.keyLen, h.rest);
-    if (answer == -1) Refused(in, h, rest);
-    r.keywords.emplace_back(h.key());
-    if (answer == 0) r.other.emplace_back(std::string(h.key()), rest);
-  });
-  if (end != mola::HeaderEnd::EndHeader) NoEndHeader(in, end);
-}
-
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-bool Overflowed(std::string_view text) {
-  return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
-}
-
-// The grid table of a watershed table: one column per field of the layout make_MOLA_bsn
-// writes, then one per class fraction, named by the column heading.
-struct GridTable {
-  std::vector<std::string> names;
-  std::vector<std::vector<int32_t>> integers;  // by field, for the whole-number fields
-  std::vector<std::vector<float>> reals;       // by field, for the others and the classes
-  std::vector<bool> integer;
-};
-
-void ReadGridTable(mola::FreeReader& in, const mola::ShedParam& header, GridTable& t) {
-  std::string_view raw;
-  // The comment line, then the column heading: "n, next, row, ..., gridarea," and the classes.
-  for (;;) {
-    if (!in.ReadLine(raw))
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(), "the file ends before the column heading");
-    const std::string_view text = Trimmed(raw);
-    if (text.empty() || text.front() == '#') continue;
-    if (!text.starts_with("n,"))
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                        "the column heading (n, next, row, col, ...) is missing: it is not a watershed table");
-    break;
-  }
-  constexpr std::size_t classes_at = mola::kWatershedClassesAt;
-  constexpr auto class_width = static_cast<std::size_t>(mola::kWatershedClassWidth);
-  std::vector<std::string> class_names;
-  {
-    std::string heading(raw.size() > classes_at ? raw.substr(classes_at) : std::string_view());
-    std::istringstream words(heading);
-    for (std::string w; words >> w;) class_names.push_back(w);
-  }
-  const int32_t classes = header.classCount;
-  if (static_cast<int32_t>(class_names.size()) != classes)
-    throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                      "the column heading names " + std::to_string(class_names.size()) + " classes; :ClassCount says " +
-                          std::to_string(classes));
-  for (const mola::WatershedColumn& f : mola::kWatershedColumns) {
-    if (f.field == mola::WatershedField::Gap) continue;
-    t.names.emplace_back(f.name);
-    t.integer.push_back(f.integer);
-  }
-  for (const auto& name : class_names) {
-    std::string unique = name;
-    for (int k = 2; std::find(t.names.begin(), t.names.end(), unique) != t.names.end(); ++k)
-      unique = name + "_" + std::to_string(k);
-    t.names.push_back(unique);
-    t.integer.push_back(false);
-  }
-  t.integers.resize(t.names.size());
-  t.reals.resize(t.names.size());
-  const int32_t rows = header.totalNumOfGrids;
-  for (int32_t n = 1; n <= rows; ++n) {
-    if (!in.ReadLine(raw))
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                        "the table ends after " + std::to_string(n - 1) + " grid rows; :TotalNumOfGrids says " +
-                            std::to_string(rows));
-    auto field_text = [&](std::string_view name, std::size_t at, std::size_t width) {
-      if (raw.size() < at + width)
-        throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                          "the grid row is " + std::to_string(raw.size()) + " characters long; its column " +
-                              std::string(name) + " ends at character " + std::to_string(at + width));
-      return Trimmed(raw.substr(at, width));
-    };
-    auto read = [&](std::string_view name, std::string_view text, mola::FieldRef ref) {
-      if (const char* what = mola::ParseField(text, ref))
-        throw mola::Error(mola::Fault::Read, in.name(), in.line_number(), what)
-            .At("column " + std::string(name))
-            .Found(text);
-    };
-    std::size_t c = 0;
-    for (const mola::WatershedColumn& f : mola::kWatershedColumns) {
-      if (f.field == mola::WatershedField::Gap) continue;
-      const std::string_view text = field_text(f.name, f.at, static_cast<std::size_t>(f.w));
-      if (f.integer) {
-        int32_t v = 0;
-        // A number too wide for its field is written as asterisks; the grid number is known.
-        if (Overflowed(text))
-          v = c == 0 ? n : -1;
-        else
-          read(f.name, text, mola::Ref(v));
-        t.integers[c].push_back(v);
-      } else {
-        float v = 0;
-        read(f.name, text, mola::Ref(v));
-        t.reals[c].push_back(v);
-      }
-      ++c;
-    }
-    for (int32_t k = 0; k < classes; ++k, ++c) {
-      float v = 0;
-      read(t.names[c], field_text(t.names[c], classes_at + class_width * static_cast<std::size_t>(k), class_width),
-           mola::Ref(v));
-      t.reals[c].push_back(v);
-    }
-  }
-}
-
 // A tb0 table: its header and column metadata read through the rain-gauge reader, then one
 // row of values per time step.
 struct Tb0Table {
@@ -390,40 +264,35 @@ py::dict EventDict(const mola::EventParam& e, const std::vector<std::string>& ke
 
 py::dict ReadR2cHeader(const py::object& path) {
   const fs::path file = PathArgument(path);
-  R2cHeader r;
+  mola::WatershedHeader r;
   ReadReleased([&] {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
-    ReadR2c(in, r);
+    mola::ReadWatershedHeader(in, r);
   });
-  return ShedDict(r.header, r.keywords, r.other);
+  return ShedDict(r.shed, r.keywords, r.other);
 }
 
 py::dict ReadWatershed(const py::object& path) {
   const fs::path file = PathArgument(path);
-  R2cHeader r;
-  GridTable t;
+  mola::WatershedTable t;
   ReadReleased([&] {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
-    ReadR2c(in, r);
-    if (r.header.totalNumOfGrids < 1)
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                        "the header gives no :TotalNumOfGrids: it is not a watershed table");
-    ReadGridTable(in, r.header, t);
+    mola::ReadWatershedTable(in, t);
   });
   py::dict columns;
-  for (std::size_t c = 0; c < t.names.size(); ++c) {
-    if (t.integer[c]) {
-      const auto n = static_cast<py::ssize_t>(t.integers[c].size());
-      columns[Text(t.names[c])] = ArrayOf(std::move(t.integers[c]), {n});
+  for (mola::WatershedColumnValues& c : t.columns) {
+    if (c.integer) {
+      const auto n = static_cast<py::ssize_t>(c.integers.size());
+      columns[Text(c.name)] = ArrayOf(std::move(c.integers), {n});
     } else {
-      const auto n = static_cast<py::ssize_t>(t.reals[c].size());
-      columns[Text(t.names[c])] = ArrayOf(std::move(t.reals[c]), {n});
+      const auto n = static_cast<py::ssize_t>(c.reals.size());
+      columns[Text(c.name)] = ArrayOf(std::move(c.reals), {n});
     }
   }
   py::dict d;
-  d["header"] = ShedDict(r.header, r.keywords, r.other);
+  d["header"] = ShedDict(t.header.shed, t.header.keywords, t.header.other);
   d["columns"] = columns;
   return d;
 }
