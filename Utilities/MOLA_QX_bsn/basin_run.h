@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "EF_SubbasinList.h"
+#include "formats/subbasin_list.h"
 #include "base/EF_ParseUtilities.h"
 #include "base/onebased.h"
 #include "gis/positions.h"
@@ -158,7 +158,7 @@ mola::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
 void EditCell(std::string& out, mola::FieldRef cell, int w, int d);
 
 // The subbasin columns, in the order in which data\GeoData.txt compares its column names and
-// basin\localGeoData.txt writes its fields (EF_SubbasinList.h: the class fractions follow them
+// basin\localGeoData.txt writes its fields (formats/subbasin_list.h: the class fractions follow them
 // there).
 struct SubbasinColumn {
   std::string_view column;  // the column name in data\GeoData.txt (lower case)

@@ -1,11 +1,11 @@
 // basin\localGeodata.txt: one in-basin subbasin per line, read value by value where its layout
-// (EF_SubbasinList.h) puts them: the name (the subid's field), the longitude and the latitude.
+// (formats/subbasin_list.h) puts them: the name (the subid's field), the longitude and the latitude.
 // The list is read before the day rows of data\Pobs.txt, and reported after them.
 #include <cstddef>
 #include <string>
 
-#include "EF_SubbasinList.h"
 #include "base/error.h"
+#include "formats/subbasin_list.h"
 #include "pcp_stages.h"
 #include "text/console.h"
 
@@ -14,12 +14,6 @@ namespace pcp {
 namespace {
 
 constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
-
-// The items of a line that are read, by their place in it.
-constexpr std::size_t kNameItem = mola::SubbasinItemOf(mola::SubbasinField::Subid);
-constexpr std::size_t kLongItem = mola::SubbasinItemOf(mola::SubbasinField::Long);
-constexpr std::size_t kLatItem = mola::SubbasinItemOf(mola::SubbasinField::Lat);
-static_assert(kNameItem < kLongItem && kLongItem < kLatItem, "the line is read in one pass, name to latitude");
 
 void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
@@ -55,16 +49,7 @@ void ReadList(PcpRun& run) {
   in.Rewind();
   in.RefuseNullValues(true);
   for (int32_t k = 1; k <= run.nsb; ++k) {
-    // Passes over the items before `item`, then reads it into `value`.
-    std::size_t next = 0;
-    auto read = [&](std::size_t item, auto&& value) {
-      for (; next < item; ++next)
-        if (in.Skip() != mola::ReadStatus::Ok) return false;
-      ++next;
-      return in.Next(value) == mola::ReadStatus::Ok;
-    };
-    in.BeginRecord();
-    if (!read(kNameItem, run.sbName(k).span()) || !read(kLongItem, run.long_(k)) || !read(kLatItem, run.lati(k)))
+    if (!mola::ReadSubbasinItems(in, run.sbName(k).span(), run.long_(k), run.lati(k)))
       throw mola::Error(in.error()).At("subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb));
   }
   in.Close();
