@@ -206,8 +206,11 @@ void ScanDataLines(BasinRun& run, mola::FreeReader& in) {
 
 void CombineLandClasses(BasinRun& run) {
   mola::FreeReader in;
-  if (in.TryOpen(kFileName, mola::OpenMode::MustExist))
-    mola::Stop({"class_combine.csv not found"}, "Program aborted in bsn @ 211");
+  if (const std::optional<mola::Error> e = in.TryOpen(kFileName, mola::OpenMode::MustExist)) {
+    // A name the system refuses (a folder, a FIFO, no access) is said as it is; not found otherwise.
+    mola::Stop({e->code != 0 ? e->message() : std::string("class_combine.csv not found")},
+               "Program aborted in bsn @ 211");
+  }
 
   // Line 1: a label and the version number.
   std::string label;
