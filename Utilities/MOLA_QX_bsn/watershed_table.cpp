@@ -146,16 +146,22 @@ int32_t OutletCell(const BasinRun& run, mola::WatershedOutlet value) {
   }
 }
 
-// One row of the table: the columns of the layout, then the class fractions of row n.
-void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
+// One row of the table: the columns of the layout, then the class fractions of row n. Values
+// written as asterisks are noted in `asterisks` (the grid numbers n and next aside: the
+// warning before the table covers them).
+void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet, mola::AsteriskFields& asterisks) {
   std::string& b = out.buffer();
+  const auto row = [&] { return outlet ? std::string("the outlet row") : "grid " + std::to_string(n); };
   for (const mola::WatershedColumn& column : mola::kWatershedColumns) {
     if (column.field == mola::WatershedField::Gap) {
       b.append(static_cast<std::size_t>(column.w), ' ');
       continue;
     }
     if (!outlet && column.field != mola::WatershedField::N) {
+      const std::size_t start = b.size();
       EditCell(b, Cell(run, TableOf(column.field), n), column.w, column.d);
+      if (column.field != mola::WatershedField::Next && mola::AsteriskFields::Overflowed(b, start))
+        asterisks.Note(column.name, row());
       continue;
     }
     // The grid number, or what the outlet row holds.
@@ -165,8 +171,12 @@ void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
     else
       mola::EditF(b, static_cast<float>(value), column.w, column.d);
   }
-  for (int32_t c = 1; c <= run.classcount; ++c)
+  for (int32_t c = 1; c <= run.classcount; ++c) {
+    const std::size_t start = b.size();
     mola::EditF(b, run.CLASS_COMB(n, c), mola::kWatershedClassWidth, mola::kWatershedClassDecimals);
+    if (mola::AsteriskFields::Overflowed(b, start))
+      asterisks.Note(mola::Quoted(run.CLASSNAME(c).trimmed()) + " (class " + std::to_string(c) + ")", row());
+  }
   out.EndLine();
 }
 
@@ -184,8 +194,10 @@ void WriteWatershedTable(BasinRun& run) {
                " grids; the numbers of grids from 100000 on do not fit the 5-column fields n and next and are "
                "written as *****");
   WriteHeader(out, run);
-  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false);
-  WriteRow(out, run, run.ngrids, true);
+  mola::AsteriskFields asterisks{std::string(kTableFile)};
+  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false, asterisks);
+  WriteRow(out, run, run.ngrids, true, asterisks);
+  asterisks.Warn();  // before the table takes its place: a strict run keeps the old one
 
   out.Close();
   run.junk.Close();
