@@ -376,6 +376,14 @@ std::optional<Error> FreeReader::OpenAt(const std::filesystem::path& p, const st
   return std::nullopt;
 }
 
+bool FreeReader::Stamp(uint64_t& size, int64_t& modified) const {
+  FileStamp stamp;
+  if (!file_ || !StampOf(file_, stamp)) return false;
+  size = stamp.size;
+  modified = stamp.modified;
+  return true;
+}
+
 void FreeReader::Open(std::string_view name, OpenMode mode) {
   if (std::optional<Error> e = TryOpen(name, mode)) throw *e;
 }
