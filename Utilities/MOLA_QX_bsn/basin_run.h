@@ -215,7 +215,9 @@ int32_t ClassOfName(std::string_view name);
 ColumnMap MapColumns(BasinRun& run);
 // Stops on a missing named column (one line for each). Under the exact reading, first warns of
 // columns that the reading by name would read otherwise: class columns not named SLC_n, and
-// SLC_n columns that are not class n.
+// SLC_n columns that are not class n; and of a name that stands twice (the later column is
+// read). Under the reading by name, first warns of columns not read that may be misnamed land
+// classes.
 void CheckColumns(const BasinRun& run, const ColumnMap& map);
 
 }  // namespace bsn

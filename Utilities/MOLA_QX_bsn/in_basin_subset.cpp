@@ -111,11 +111,12 @@ std::vector<int32_t> OutletSubids(const BasinRun& run) {
 }
 
 // The change list: the subids listed in change_receiving_sws.txt receive 0; without the file
-// every outlet (`outlet_subids`) receives -999.
+// every outlet (`outlet_subids`) receives -999. Anything of that name other than a plain file
+// (a folder, a FIFO) stops the run when it is opened, rather than counting as no file.
 void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
   const mola::ResolvedPath path = mola::ResolvePath(kChangeFile);
   std::error_code ec;
-  if (path.ok() && std::filesystem::is_regular_file(path.path, ec)) {
+  if (path.ok() && std::filesystem::exists(std::filesystem::status(path.path, ec))) {
     mola::FreeReader changes;
     changes.Open(kChangeFile, mola::OpenMode::MustExist);
     std::string title;

@@ -79,8 +79,10 @@ void WriteHeader(mola::OutFile& out, const BasinRun& run) {
 }
 
 // The row of in-basin grid n, or the outlet row (grid run.ngrids): the columns of the layout,
-// then the class fractions of the row.
-void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
+// then the class fractions of the row. Values written as asterisks are noted in `asterisks` (the
+// grid numbers n and next and the outlet row's counts aside: the warning before the table covers
+// them).
+void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet, mola::AsteriskFields& asterisks) {
   mola::WatershedRowValues values;
   if (outlet) {
     values = mola::WatershedOutletValues(run.ngrids, run.YCOUNT, run.XCOUNT);
@@ -97,7 +99,17 @@ void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
     }
   }
   const auto classes = static_cast<std::size_t>(run.classcount);
-  mola::WriteWatershedRow(out, values, std::span<const float>(run.CLASS_COMB.row(n), classes));
+  const auto row = [&] { return outlet ? std::string("the outlet row") : "grid " + std::to_string(n); };
+  mola::WriteWatershedRow(out, values, std::span<const float>(run.CLASS_COMB.row(n), classes),
+                          [&](const mola::WatershedColumn* column, int32_t c) {
+                            if (!column)
+                              asterisks.Note(mola::Quoted(run.CLASSNAME(c).trimmed()) + " (class " +
+                                                 std::to_string(c) + ")",
+                                             row());
+                            else if (!outlet && column->field != mola::WatershedField::N &&
+                                     column->field != mola::WatershedField::Next)
+                              asterisks.Note(column->name, row());
+                          });
 }
 
 }  // namespace
@@ -114,8 +126,10 @@ void WriteWatershedTable(BasinRun& run) {
                " grids; the numbers of grids from 100000 on do not fit the 5-column fields n and next and are "
                "written as *****");
   WriteHeader(out, run);
-  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false);
-  WriteRow(out, run, run.ngrids, true);
+  mola::AsteriskFields asterisks{std::string(kTableFile)};
+  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false, asterisks);
+  WriteRow(out, run, run.ngrids, true, asterisks);
+  asterisks.Warn();  // before the table takes its place: a strict run keeps the old one
 
   out.Close();
   run.junk.Close();

@@ -31,6 +31,9 @@ inline constexpr int32_t kYearFileSlot = 1;   // fln slot of the year file being
 // A row whose date does not begin with four digits has this year: it matches no year file,
 // and the year files stop when they reach it.
 inline constexpr int32_t kNoYear = -1;
+// The cells of the year files' rows: F12.5.
+inline constexpr int kYearCell = 12;
+inline constexpr int kYearDecimals = 5;
 
 // A stop met before the point where the run reports it, held until then. A stage that may
 // meet such a stop runs through Hold, which keeps what the stage throws and, once a stop is
@@ -70,6 +73,11 @@ struct PcpRun {
   Array1<mola::FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
   std::string line;            // the Pobs header line as first read, whole
   mola::FreeReader pobs;       // data\Pobs.txt, open from the header to the last day row
+  // data\Pobs.txt's size and modification time when its rows were counted: the day rows are
+  // read from the same table or not at all.
+  bool pobs_stamped = false;
+  uint64_t pobs_size = 0;
+  int64_t pobs_modified = 0;
 
   // Pobs table.
   mola::FixedText<128> keyword;

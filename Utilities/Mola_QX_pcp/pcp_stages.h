@@ -44,10 +44,11 @@ void MatchColumns(PcpRun& run);
 void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
 //   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
-//   WarnOnGauges: reads ngauges, gMatch, gKept, pcp, gName, row_line.
+//   WarnOnGauges: reads ngauges, gMatch, gKept, pcp, gName, row_line: gauge columns of one
+//   name, values that are not finite.
 //   WarnOnMissingMarks: reads nkept, kept, pcp, gName, row_line, row_year, yyyy, yyyyLast: the
-//   cells of gauge columns holding -9999 in the rows the year files write (a Pobs column that
-//   two gauges read counts once).
+//   cells of gauge columns holding -9999, a negative value or one written as asterisks in the
+//   rows the year files write (a Pobs column that two gauges read counts once).
 void WarnOnDates(PcpRun& run);
 void WarnOnGauges(PcpRun& run);
 void WarnOnMissingMarks(PcpRun& run);

@@ -44,8 +44,8 @@ constexpr std::string_view kHeadAfterStart[] = {
     "#                                       ",
 };
 
-constexpr int kCell = 12;
-constexpr int kDecimals = 5;
+constexpr int kCell = kYearCell;
+constexpr int kDecimals = kYearDecimals;
 
 // The column metadata block, the same in every year file.
 std::string ColumnMetaData(const PcpRun& run) {

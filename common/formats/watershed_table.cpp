@@ -154,20 +154,31 @@ WatershedRowValues WatershedOutletValues(int32_t grid_count, int32_t y_count, in
   return values;
 }
 
-void WriteWatershedRow(OutFile& out, const WatershedRowValues& values, std::span<const float> classes) {
+void WriteWatershedRow(OutFile& out, const WatershedRowValues& values, std::span<const float> classes,
+                       const WatershedOverflow& overflow) {
   std::string& b = out.buffer();
+  // A field that does not fit is asterisks, and a number that fits never begins with one.
+  const auto overflowed = [&](std::size_t start) { return overflow && start < b.size() && b[start] == '*'; };
   for (const WatershedColumn& column : kWatershedColumns) {
     if (column.field == WatershedField::Gap) {
       b.append(static_cast<std::size_t>(column.w), ' ');
       continue;
     }
+    const std::size_t start = b.size();
     const WatershedValue& value = values[static_cast<std::size_t>(column.field)];
     if (column.integer)
       EditI(b, std::get<int32_t>(value), column.w);
     else
       EditF(b, std::get<float>(value), column.w, column.d);
+    if (overflowed(start)) overflow(&column, 0);
   }
-  for (float fraction : classes) EditF(b, fraction, kWatershedClassWidth, kWatershedClassDecimals);
+  int32_t class_number = 0;
+  for (float fraction : classes) {
+    const std::size_t start = b.size();
+    EditF(b, fraction, kWatershedClassWidth, kWatershedClassDecimals);
+    ++class_number;
+    if (overflowed(start)) overflow(nullptr, class_number);
+  }
   out.EndLine();
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -175,8 +176,11 @@ using WatershedRowValues = std::array<WatershedValue, kWatershedColumns.size()>;
 // The outlet row's values: the map grid's extent in "row" and "col", the grid count in "n",
 // zero in every other column.
 WatershedRowValues WatershedOutletValues(int32_t grid_count, int32_t y_count, int32_t x_count);
-// One row: the columns of the layout, then the class fractions.
-void WriteWatershedRow(OutFile& out, const WatershedRowValues& values, std::span<const float> classes);
+// One row: the columns of the layout, then the class fractions. `overflow`, when given, hears of
+// each field written as asterisks: its column, or (column null) the class number from 1.
+using WatershedOverflow = std::function<void(const WatershedColumn* column, int32_t class_number)>;
+void WriteWatershedRow(OutFile& out, const WatershedRowValues& values, std::span<const float> classes,
+                       const WatershedOverflow& overflow = {});
 
 // ---- Reading ----
 //

@@ -357,9 +357,13 @@ std::optional<Error> FreeReader::OpenAt(const std::filesystem::path& p, const st
     std::fclose(f);
     NoteNewEntry(p);
   }
-  errno = 0;
-  file_ = OpenFile(p, "rb");
-  if (!file_) return Error(Fault::Open, shown, 0, ErrorText(errno != 0 ? errno : ENOENT));
+  Refusal refused;
+  file_ = OpenPlainInput(p, refused);
+  if (!file_) {
+    Error e(Fault::Open, shown, 0, refused.text);
+    e.code = refused.code;
+    return e;
+  }
   std::setvbuf(file_, nullptr, _IONBF, 0);  // reads go straight into our own block
   name_ = shown;
   // A block the size of the file, up to kBlock: small files cost a small buffer.
@@ -370,6 +374,14 @@ std::optional<Error> FreeReader::OpenAt(const std::filesystem::path& p, const st
   if (buf_.size() < want) buf_.resize(want);
   Rewind();
   return std::nullopt;
+}
+
+bool FreeReader::Stamp(uint64_t& size, int64_t& modified) const {
+  FileStamp stamp;
+  if (!file_ || !StampOf(file_, stamp)) return false;
+  size = stamp.size;
+  modified = stamp.modified;
+  return true;
 }
 
 void FreeReader::Open(std::string_view name, OpenMode mode) {
