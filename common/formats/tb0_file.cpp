@@ -1,7 +1,6 @@
 #include "formats/tb0_file.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "base/EF_ParseUtilities.h"
 #include "base/error.h"
@@ -154,6 +153,37 @@ void AppendTb0Row(std::string& out, const float* values, std::span<const int32_t
   }
 }
 
+int64_t ReadTb0Rows(FreeReader& in, int32_t columns, std::vector<float>& values) {
+  in.RefuseNullValues(true);
+  int64_t rows = 0;
+  float v = 0;
+  for (;;) {
+    // Blank lines and comments between the rows are no rows.
+    std::string_view next;
+    while (in.PeekLine(next)) {
+      const std::size_t at = next.find_first_not_of(" \t\r");
+      if (at != std::string_view::npos && next[at] != '#') break;
+      in.ReadLine(next);
+    }
+    in.BeginRecord();
+    const ReadStatus first = columns > 0 ? in.Next(v) : ReadStatus::End;
+    if (first == ReadStatus::End) break;
+    if (first != ReadStatus::Ok) in.StopOnError();
+    // A row is one line: a short row must not take the next line's values.
+    const int64_t row_line = in.line_number();
+    values.push_back(v);
+    for (int32_t c = 2; c <= columns; ++c) {
+      in.Get(v);
+      values.push_back(v);
+    }
+    if (in.line_number() != row_line)
+      throw Error(Fault::Read, in.name(), row_line,
+                  "the row holds fewer values than the " + std::to_string(columns) + " columns");
+    ++rows;
+  }
+  return rows;
+}
+
 Tb0Contents ReadTb0(FreeReader& in) {
   Tb0Contents contents;
   std::string line;
@@ -172,38 +202,15 @@ Tb0Contents ReadTb0(FreeReader& in) {
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     std::string lowered = keyword;
     ToLowerCase(std::span<char>(lowered));
-    if (lowered == ":endheader") ended = true;
-    else contents.keywords.emplace_back(std::move(keyword), std::string(rest));
+    if (lowered == ":endheader") {
+      ended = true;
+      continue;
+    }
+    if (lowered == ":columnname") contents.columns = CountWordsOfWholeLine(rest);
+    contents.keywords.emplace_back(std::move(keyword), std::string(rest));
   }
   if (!ended) StopAt(in, "the file ends before its :EndHeader line");
-
-  bool first = true;
-  while (in.ReadLine(raw)) {
-    line.assign(raw);
-    Detab(std::span<char>(line));
-    std::string_view text = TrimRight(line);
-    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-    if (text.empty() || text.front() == '#') continue;
-    int32_t n = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      const std::size_t start = text.find_first_not_of(' ', pos);
-      if (start == std::string_view::npos) break;
-      pos = std::min(text.find(' ', start), text.size());
-      const std::string_view word = text.substr(start, pos - start);
-      // A value too wide for its cell was written as asterisks: it reads as NaN.
-      float v = std::numeric_limits<float>::quiet_NaN();
-      if (word.find_first_not_of('*') != std::string_view::npos && !ParseFloat(word, v)) StopAt(in, "the value " + Quoted(word) + " is not a number");
-      contents.values.push_back(v);
-      ++n;
-    }
-    if (first) contents.columns = n;
-    else if (n != contents.columns)
-      StopAt(in, "the data row has " + std::to_string(n) + " values, the first row " +
-                     std::to_string(contents.columns));
-    first = false;
-    ++contents.rows;
-  }
+  contents.rows = ReadTb0Rows(in, contents.columns, contents.values);
   return contents;
 }
 

@@ -110,19 +110,23 @@ inline void AppendTb0Row(std::string& out, const float* values, std::span<const 
 void AppendTb0Row(std::string& out, const float* values, std::span<const int32_t> columns, float missing,
                   float written_as);
 
+// The data rows of a tb0 file, from where `in` stands (after its :EndHeader line) to the end:
+// each row one line of `columns` values read free-form (blank lines and comments are no rows),
+// appended to `values`. Returns the number of rows. A value that is not a number, or a row
+// with fewer values than `columns`, stops with an Error naming the file and line.
+int64_t ReadTb0Rows(FreeReader& in, int32_t columns, std::vector<float>& values);
+
 // A tb0 file as read back: its keyword lines in file order (the keyword as written, the rest
-// of the line without its leading and trailing blanks), and its data rows, every value of a
-// row read free-form.
+// of the line without its leading and trailing blanks), and its data rows.
 struct Tb0Contents {
   std::vector<std::pair<std::string, std::string>> keywords;
-  int32_t columns = 0;        // values in the first data row
+  int32_t columns = 0;        // the words of the :ColumnName line
   int64_t rows = 0;           // data rows
   std::vector<float> values;  // row after row, `columns` each
 };
 
 // Reads the file `in` is open on from its start: the header up to :EndHeader (any case), then
-// every data line. A data line with another number of values than the first, or a value that
-// is not a number, stops with an Error naming the file and line.
+// the rows (ReadTb0Rows). A file without :EndHeader stops with an Error.
 Tb0Contents ReadTb0(FreeReader& in);
 
 }  // namespace mola

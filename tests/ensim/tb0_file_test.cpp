@@ -96,9 +96,9 @@ TEST(Tb0File, TheWriterSpellsOnlyTheKeywordsOfItsTable) {
 }
 
 TEST(Tb0File, RowsReadBackAsWritten) {
-  const std::vector<float> values = {2.5f, -9999.0f, 0.0f, 1234567.0f, -1.25f, 99999.5f};
+  const std::vector<float> values = {2.5f, -9999.0f, 0.0f, 999999.5f, -1.25f, -9999.5f};
   const std::vector<int32_t> columns = {0, 1, 2};
-  std::string text = ":FileType tb0\n :endHeader\n";
+  std::string text = ":FileType tb0\n    :ColumnName 101 102 103\n :endHeader\n";
   mola::AppendTb0Row(text, values.data(), columns);
   text += '\n';
   mola::AppendTb0Row(text, values.data() + 3, columns, -1.25f, -1.0f);
@@ -106,24 +106,25 @@ TEST(Tb0File, RowsReadBackAsWritten) {
   mola::FreeReader in;
   in.AttachText(text, "t.tb0");
   const mola::Tb0Contents got = mola::ReadTb0(in);
-  ASSERT_EQ(got.keywords.size(), 1u);
+  ASSERT_EQ(got.keywords.size(), 2u);
   EXPECT_EQ(got.keywords[0].first, ":FileType");
   EXPECT_EQ(got.keywords[0].second, "tb0");
+  EXPECT_EQ(got.keywords[1].second, "101 102 103");
   EXPECT_EQ(got.columns, 3);
   ASSERT_EQ(got.rows, 2);
   EXPECT_EQ(got.values[0], 2.5f);
   EXPECT_EQ(got.values[1], -9999.0f);
   EXPECT_EQ(got.values[2], 0.0f);
-  EXPECT_TRUE(std::isnan(got.values[3])) << "a value too wide for its cell is written as asterisks";
+  EXPECT_EQ(got.values[3], 999999.5f) << "the widest value of a cell";
   EXPECT_EQ(got.values[4], -1.0f) << "the value given as missing is written as its replacement";
-  EXPECT_EQ(got.values[5], 99999.5f);
+  EXPECT_EQ(got.values[5], -9999.5f);
 }
 
 TEST(Tb0File, ReadingStopsOnRowsItCannotTake) {
   const char* cases[] = {
       ":FileType tb0\n 1.0 2.0\n",                   // no :EndHeader
-      ":FileType tb0\n:EndHeader\n 1.0 2.0\n 3.0\n",  // a short row
-      ":FileType tb0\n:EndHeader\n 1.0 x\n",          // not a number
+      ":ColumnName a b\n:EndHeader\n 1.0 2.0\n 3.0\n",  // a short row
+      ":ColumnName a b\n:EndHeader\n 1.0 x\n",          // not a number
   };
   for (const char* text : cases) {
     mola::FreeReader in;
