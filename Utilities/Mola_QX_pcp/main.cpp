@@ -22,28 +22,31 @@ namespace {
 constexpr pcp::TableKind kKind = pcp::TableKind::MOLA_TABLE_KIND;
 
 // --help's details of MOLA_QX_T and MOLA_QX_Q, after the folder's files.
+constexpr const char* kTemperatureDetails = R"(It writes tem_station_location.xyz (one line per station: a column whose name is an
+in-basin subbasin), the trace fort.556, and tempr\YYYY0101_tem.tb0 for every year from the
+first day row's to the last's, in the layout of MOLA_QX_P's rain-gauge files: units dC,
+:DeltaT 24, :CreationDate the run's date and time (or that of SOURCE_DATE_EPOCH, in UTC, when
+set), and an :Elevation line with each station's subbasin mean elevation (ELEV of
+basin\localGeoData.txt).)";
+constexpr const char* kDischargeDetails = R"(It writes str_station_location.xyz (one line per station: a column whose name is an
+in-basin subbasin), the trace fort.557, and strfw\YYYY0101_str.tb0 for every year from the
+first day row's to the last's, in the layout of MOLA_QX_P's rain-gauge files: units m3/s,
+:DeltaT 24, :CreationDate the run's date and time (or that of SOURCE_DATE_EPOCH, in UTC, when
+set), :RoutingDeltaT (--routing-delta-t, 1 hour unless given), :FillFlag n, and :Coeff1 to
+:Coeff4 as 0 (no rating curve). A day marked -9999 is written as -1.0: the grid model reads a
+negative discharge as a day without an observation; the console gives the number of such
+days per station.)";
+
 std::string OtherDetails(pcp::TableKind kind) {
   const pcp::KindTexts& t = pcp::TextsOf(kind);
   const bool temperature = kind == pcp::TableKind::Temperature;
-  std::string s = "It writes " + std::string(t.station_file) +
-                  " (one line per station: a column whose name is an in-basin subbasin), the trace " +
-                  std::string(t.trace_file) + ",\nand " + std::string(t.folder) + "YYYY" + std::string(t.file_end) +
-                  " for every year from the first day row's to the last's, in the\nlayout of MOLA_QX_P's rain-gauge "
-                  "files: units " + std::string(t.units) + ", :DeltaT 24, :CreationDate the run's date and time\n(or "
-                  "that of SOURCE_DATE_EPOCH, in UTC, when set).";
-  if (temperature)
-    s += " An :Elevation line gives each station's subbasin mean\nelevation (ELEV of basin\\localGeoData.txt).";
-  else
-    s += " The header says :RoutingDeltaT (--routing-delta-t, 1 hour\nunless given) and :FillFlag n; the columns "
-         ":Coeff1 to :Coeff4 are 0 (no rating curve).\nA day marked -9999 is written as -1.0: the grid model reads a "
-         "negative discharge as a\nday without an observation; the console gives the number of such days per station.";
-  s += R"(
-Each result file is written under a temporary <name>.<number>.part and takes its name when
-complete. It asks no questions. One run at a time works in a folder (the lock file
-mola_run.lock).
+  std::string s = temperature ? kTemperatureDetails : kDischargeDetails;
+  s += R"( Each result file is written under a
+temporary <name>.<number>.part and takes its name when complete. It asks no questions. One
+run at a time works in a folder (the lock file mola_run.lock).
 
-The trace lists every comparison of a column name with a subbasin name (as MOLA_QX_P's
-fort.555); --no-trace leaves it out.
+The trace lists every comparison of a column name with a subbasin name, as MOLA_QX_P's
+fort.555 does; --no-trace leaves it out.
 
 Warnings ("Warning: " lines) are those of MOLA_QX_P (row lengths, decimal commas, dates, no
 matching column, values that are not finite numbers))";
