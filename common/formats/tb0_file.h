@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "text/edit.h"
 #include "text/freeform.h"
 
 namespace mola {
@@ -106,7 +107,10 @@ std::string Tb0ColumnMetaData(const Tb0Columns& columns);
 
 // A data row: 20 blanks, then for each entry c of `columns` the value values[c] in an F12.5
 // cell; the second form writes the value `missing` as `written_as`. The line end is not added.
-inline void AppendTb0Row(std::string& out, const float* values, std::span<const int32_t> columns);
+inline void AppendTb0Row(std::string& out, const float* values, std::span<const int32_t> columns) {
+  out.append(20, ' ');
+  for (int32_t c : columns) EditF(out, values[c], kTb0Cell, kTb0Decimals);
+}
 void AppendTb0Row(std::string& out, const float* values, std::span<const int32_t> columns, float missing,
                   float written_as);
 
@@ -129,13 +133,4 @@ struct Tb0Contents {
 // the rows (ReadTb0Rows). A file without :EndHeader stops with an Error.
 Tb0Contents ReadTb0(FreeReader& in);
 
-}  // namespace mola
-
-#include "text/edit.h"
-
-namespace mola {
-inline void AppendTb0Row(std::string& out, const float* values, std::span<const int32_t> columns) {
-  out.append(20, ' ');
-  for (int32_t c : columns) EditF(out, values[c], kTb0Cell, kTb0Decimals);
-}
 }  // namespace mola
