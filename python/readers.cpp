@@ -15,6 +15,7 @@
 #include "EF_HeaderLines.h"
 #include "EF_Module.h"
 #include "errors.h"
+#include "formats/tb0_file.h"
 #include "formats/watershed_table.h"
 #include "text/freeform.h"
 
@@ -185,26 +186,7 @@ void ReadTb0Table(mola::FreeReader& in, Tb0Table& t) {
       t.other.emplace_back(std::string(h.key()), rest);
   });
   if (end != mola::HeaderEnd::EndHeader) NoEndHeader(in, end);
-  const int32_t columns = t.columns.colCount;
-  in.RefuseNullValues(true);
-  float v = 0;
-  for (;;) {
-    in.BeginRecord();
-    const mola::ReadStatus first = columns > 0 ? in.Next(v) : mola::ReadStatus::End;
-    if (first == mola::ReadStatus::End) break;
-    if (first != mola::ReadStatus::Ok) in.StopOnError();
-    // A row is one line: a short row must not take the next line's values.
-    const int64_t row_line = in.line_number();
-    t.values.push_back(v);
-    for (int32_t c = 2; c <= columns; ++c) {
-      in.Get(v);
-      t.values.push_back(v);
-    }
-    if (in.line_number() != row_line)
-      throw mola::Error(mola::Fault::Read, in.name(), row_line,
-                        "the row holds fewer values than the " + std::to_string(columns) + " columns");
-    ++t.rows;
-  }
+  t.rows = mola::ReadTb0Rows(in, t.columns.colCount, t.values);
 }
 
 // Minutes since 1970-01-01 00:00 of "yyyy-mm-dd" (or yyyy/mm/dd) and "hh:mm[:ss[.f]]".

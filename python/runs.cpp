@@ -257,4 +257,28 @@ RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict
   });
 }
 
+RunResult ConvertTemperature(const py::object& folder, bool trace, bool strict, bool echo) {
+  const fs::path where = FolderArgument(folder);
+  return Run("MOLA_QX_T", where, trace, strict, echo, pcp::kStopTexts, [&] {
+    pcp::PcpRun run;
+    run.kind = pcp::TableKind::Temperature;
+    run.trace = trace;
+    run.strict = strict;
+    pcp::Convert(run);
+  });
+}
+
+RunResult ConvertDischarge(const py::object& folder, int32_t routing_delta_t, bool trace, bool strict, bool echo) {
+  if (routing_delta_t < 1) throw py::value_error("routing_delta_t: the routing step in hours is a whole number from 1");
+  const fs::path where = FolderArgument(folder);
+  return Run("MOLA_QX_Q", where, trace, strict, echo, pcp::kStopTexts, [&] {
+    pcp::PcpRun run;
+    run.kind = pcp::TableKind::Discharge;
+    run.routing_delta_t = routing_delta_t;
+    run.trace = trace;
+    run.strict = strict;
+    pcp::Convert(run);
+  });
+}
+
 }  // namespace molapy

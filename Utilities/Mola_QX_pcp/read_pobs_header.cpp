@@ -14,7 +14,7 @@ namespace pcp {
 void ReadPobsHeader(PcpRun& run) {
   run.memory.Allocate(
       sizeof(mola::FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, kPobsTablesFailed);
-  run.fln(kPobsSlot) = "data\\Pobs.txt";
+  run.fln(kPobsSlot) = TextsOf(run).table;
   if (std::optional<mola::Error> e = mola::OpenInputCreatingIfAbsent(run.pobs, run.fln(kPobsSlot).trimmed())) throw *e;
 
   std::string_view header;

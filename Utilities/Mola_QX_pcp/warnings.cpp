@@ -39,6 +39,27 @@ std::string Rows(int64_t n) { return std::to_string(n) + (n == 1 ? " day row" : 
 // The subbasin model's mark for a day without a value in data\Pobs.txt.
 constexpr float kMissingMark = -9999.0f;
 
+// The daily mean air temperatures a table may hold, in degrees C.
+constexpr float kLowestTemperature = -90.0f;
+constexpr float kHighestTemperature = 60.0f;
+
+// A streamflow station's days marked -9999, one console line per station that has such days:
+// the year files write them as -1.0, which the grid model reads as days without an observation.
+void SayMissingDays(const PcpRun& run) {
+  for (int32_t l = 1; l <= run.ngauges; ++l) {
+    const int32_t m = run.gKept(l) - 1;
+    int64_t days = 0;
+    for (int32_t j = 1; j <= run.nlines; ++j) {
+      if (run.row_year(j) < run.yyyy || run.row_year(j) > run.yyyyLast) continue;  // in no year file
+      if (run.pcp.row(j)[m] == kMissingMark) ++days;
+    }
+    if (days == 0) continue;
+    mola::Say("Station " + std::string(run.gauge_name(run.gMatch(l)).trimmed()) + " (column " +
+              std::to_string(run.gMatch(l)) + "): " + std::to_string(days) + (days == 1 ? " day" : " days") +
+              " without an observation (-9999), written as -1.0");
+  }
+}
+
 }  // namespace
 
 void WarnOnDates(PcpRun& run) {
@@ -160,8 +181,9 @@ std::string FirstCell(const PcpRun& run, const Cells& cells) {
          " " + mola::Quoted(run.gName(column).trimmed());
 }
 
-std::string CellCount(const Cells& cells) {
-  return std::to_string(cells.count) + (cells.count == 1 ? " cell" : " cells") + " of gauge columns in all";
+std::string CellCount(const PcpRun& run, const Cells& cells) {
+  return std::to_string(cells.count) + (cells.count == 1 ? " cell" : " cells") +
+         (run.kind == TableKind::Precipitation ? " of gauge columns in all" : " of station columns in all");
 }
 
 std::string ValueText(float value) {
@@ -183,6 +205,8 @@ bool TooWideForYearFiles(float value) {
 
 void WarnOnMissingMarks(PcpRun& run) {
   if (run.nkept == 0) return;
+  const bool discharge = run.kind == TableKind::Discharge;
+  if (discharge) SayMissingDays(run);  // -9999 is written as -1.0, a day without an observation
   Cells marks, negative, wide;
   for (int32_t j = 1; j <= run.nlines; ++j) {
     if (run.row_year(j) < run.yyyy || run.row_year(j) > run.yyyyLast) continue;  // in no year file
@@ -190,26 +214,68 @@ void WarnOnMissingMarks(PcpRun& run) {
     for (int32_t m = 0; m < run.nkept; ++m) {
       const float v = values[m];
       if (v == kMissingMark) {
-        marks.Add(j, m);
+        if (!discharge) marks.Add(j, m);
       } else if (v < 0.0f || !(v < 99999.0f)) {
-        if (v < 0.0f && std::isfinite(v)) negative.Add(j, m);
+        // Negative temperatures are weather and negative discharges have a warning of their own.
+        if (run.kind == TableKind::Precipitation && v < 0.0f && std::isfinite(v)) negative.Add(j, m);
         if (TooWideForYearFiles(v)) wide.Add(j, m);
       }
     }
   }
-  if (marks.count > 0)
-    mola::Warn(FirstCell(run, marks) + ": -9999, the table's mark for a missing day, is written to the year files as a "
-               "value (" + CellCount(marks) + ")");
+  if (marks.count > 0) {
+    if (run.kind == TableKind::Temperature)
+      mola::Warn(FirstCell(run, marks) + ": -9999, the table's mark for a missing day, is written to the year files as "
+                 "a value and would be read as -9999 degrees C (" + CellCount(run, marks) + ")");
+    else
+      mola::Warn(FirstCell(run, marks) + ": -9999, the table's mark for a missing day, is written to the year files as "
+                 "a value (" + CellCount(run, marks) + ")");
+  }
   if (negative.count > 0)
     mola::Warn(FirstCell(run, negative) + ": the negative precipitation " +
                ValueText(run.pcp(negative.row, negative.kept)) + " is written to the year files as it is (" +
-               CellCount(negative) + "; only -9999 marks a missing day)");
+               CellCount(run, negative) + "; only -9999 marks a missing day)");
   if (wide.count > 0) {
     const std::string year = std::to_string(run.row_year(wide.row));
     mola::Warn(FirstCell(run, wide) + ": the value " + ValueText(run.pcp(wide.row, wide.kept)) + " does not fit the " +
-               std::to_string(kYearCell) + "-character cells of the year files and is written as asterisks, first in "
-               "raing\\" + year + "0101_rag.tb0 (" + CellCount(wide) + ")");
+               std::to_string(kYearCell) + "-character cells of the year files and is written as asterisks, first in " +
+               std::string(TextsOf(run).folder) + year + std::string(TextsOf(run).file_end) + " (" +
+               CellCount(run, wide) + ")");
   }
+}
+
+void WarnOnUnlikelyValues(PcpRun& run) {
+  if (run.kind == TableKind::Precipitation || run.nkept == 0) return;
+  const bool temperature = run.kind == TableKind::Temperature;
+  // A value not likely for the table: a unit or column mix-up. The mark -9999 and values that
+  // are not finite have warnings of their own.
+  auto unlikely = [temperature](float v) {
+    if (v == kMissingMark || !std::isfinite(v)) return false;
+    return temperature ? v < kLowestTemperature || v > kHighestTemperature : v < 0.0f;
+  };
+  int64_t cells = 0;
+  int32_t first_row = 0, first_kept = 0;
+  for (int32_t j = 1; j <= run.nlines; ++j) {
+    if (run.row_year(j) < run.yyyy || run.row_year(j) > run.yyyyLast) continue;  // in no year file
+    const float* values = run.pcp.row(j);
+    for (int32_t m = 0; m < run.nkept; ++m) {
+      if (!unlikely(values[m])) continue;
+      if (cells++ == 0) {
+        first_row = j;
+        first_kept = m + 1;
+      }
+    }
+  }
+  if (cells == 0) return;
+  const int32_t column = run.kept(first_kept);
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, run.pcp(first_row, first_kept));
+  mola::Warn(PobsName(run) + " line " + std::to_string(run.row_line(first_row)) + ", column " + std::to_string(column) +
+             " " + mola::Quoted(run.gName(column).trimmed()) + ": the value " + std::string(text, r.ptr) +
+             (temperature ? " is outside -90 to 60 degrees C" : " is a negative discharge other than -9999") +
+             ", unlikely for the table: a unit or column mix-up? (" + std::to_string(cells) +
+             (cells == 1 ? " cell" : " cells") + " of station columns in all); the year files write " +
+             (cells == 1 ? "it as it is" : "them as they are") +
+             (temperature ? "" : ", read as days without an observation"));
 }
 
 }  // namespace pcp

@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t kNameItem = SubbasinItemOf(SubbasinField::Subid);
 constexpr std::size_t kLongItem = SubbasinItemOf(SubbasinField::Long);
 constexpr std::size_t kLatItem = SubbasinItemOf(SubbasinField::Lat);
-static_assert(kNameItem < kLongItem && kLongItem < kLatItem, "the line is read in one pass, name to latitude");
+constexpr std::size_t kElvItem = SubbasinItemOf(SubbasinField::Elv);
+static_assert(kNameItem < kLongItem && kLongItem < kLatItem && kLatItem < kElvItem,
+              "the line is read in one pass, name to elevation");
 
 void EditCell(std::string& out, const FieldRef& cell, int w, int d) {
   if (auto* i = std::get_if<int32_t*>(&cell))
@@ -67,7 +69,8 @@ std::string_view SubbasinFieldText(std::string_view line, SubbasinField field) {
   return text;
 }
 
-bool ReadSubbasinItems(FreeReader& in, std::span<char> name, float& longitude, float& latitude) {
+bool ReadSubbasinItems(FreeReader& in, std::span<char> name, float& longitude, float& latitude,
+                       float* elevation) {
   // Passes over the items before `item`, then reads it into `value`.
   std::size_t next = 0;
   auto read = [&](std::size_t item, auto&& value) {
@@ -77,7 +80,8 @@ bool ReadSubbasinItems(FreeReader& in, std::span<char> name, float& longitude, f
     return in.Next(value) == ReadStatus::Ok;
   };
   in.BeginRecord();
-  return read(kNameItem, name) && read(kLongItem, longitude) && read(kLatItem, latitude);
+  return read(kNameItem, name) && read(kLongItem, longitude) && read(kLatItem, latitude) &&
+         (!elevation || read(kElvItem, *elevation));
 }
 
 }  // namespace mola

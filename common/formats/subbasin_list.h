@@ -94,8 +94,10 @@ void ReadSubbasinLine(std::string_view text, const SubbasinCells& cells, std::sp
 std::string_view SubbasinFieldText(std::string_view line, SubbasinField field);
 
 // The next line read value by value, as a reader of blank- or comma-separated values takes it:
-// the subid's item as text into `name`, then the longitude and the latitude. False when a
-// value is missing or does not convert; `in.error()` then says which.
-bool ReadSubbasinItems(FreeReader& in, std::span<char> name, float& longitude, float& latitude);
+// the subid's item as text into `name`, then the longitude and the latitude, and the mean
+// elevation when `elevation` is given. False when a value is missing or does not convert;
+// `in.error()` then says which.
+bool ReadSubbasinItems(FreeReader& in, std::span<char> name, float& longitude, float& latitude,
+                       float* elevation = nullptr);
 
 }  // namespace mola
