@@ -82,8 +82,9 @@ class TableReader {
   void ReadHeader() {
     mola::InitShedParam(run_.header);
     std::set<std::string, std::less<>> stored;
+    mola::ConsoleSink sink;
     const mola::HeaderEnd end = mola::ReadHeaderLines(in_, [&](const mola::HeaderLine& h) {
-      if (mola::ParseShedParam(run_.header, h.keyword, h.keyLen, h.rest) == 1) stored.emplace(h.key());
+      if (mola::ParseShedParam(run_.header, h, sink) == 1) stored.emplace(h.key());
     });
     if (end == mola::HeaderEnd::EndOfInput) Fail("the file ends without :EndHeader: it is not a watershed table");
     if (end == mola::HeaderEnd::NotKeyword)
