@@ -1,5 +1,6 @@
 // The Python module mola: make_MOLA_bsn and MOLA_QX_P as functions, and readers of the files
 // they write, all through the project's library.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -186,18 +187,27 @@ PYBIND11_MODULE(mola, m) {
   py::options options;
   options.disable_function_signatures();
   m.doc() = kModuleDoc;
+  // numpy is made ready here, while the import holds the GIL and no reader can run: pybind11
+  // looks numpy up on first use inside a C++ static, and a second thread whose first reader
+  // call waited on that static's guard while holding the GIL hung the interpreter. Without
+  // numpy the module still loads (the runs need none; a reader then raises ImportError).
+  try {
+    py::module_::import("numpy");
+    py::detail::npy_api::get();
+  } catch (py::error_already_set&) {
+  }
   m.attr("__version__") = mola::kVersion;
   molapy::DefineErrors(m);
 
   py::class_<molapy::RunResult>(m, "RunResult", kRunResultDoc)
       .def_readonly("program", &molapy::RunResult::program)
-      .def_readonly("folder", &molapy::RunResult::folder)
+      .def_property_readonly("folder", [](const molapy::RunResult& r) { return molapy::PathObject(r.folder); })
       .def_readonly("trace", &molapy::RunResult::trace)
       .def_readonly("strict", &molapy::RunResult::strict)
       .def_property_readonly("console", [](const molapy::RunResult& r) { return molapy::TextList(r.console); })
       .def_property_readonly("warnings", [](const molapy::RunResult& r) { return molapy::TextList(r.warnings); })
       .def("__repr__", [](const molapy::RunResult& r) {
-        return "<mola.RunResult " + r.program + " in " + py::repr(py::str(r.folder)).cast<std::string>() + ": " +
+        return "<mola.RunResult " + r.program + " in " + py::repr(molapy::PathObject(r.folder)).cast<std::string>() + ": " +
                std::to_string(r.console.size()) + " console lines, " + std::to_string(r.warnings.size()) +
                " warnings>";
       });

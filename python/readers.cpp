@@ -42,15 +42,7 @@ void ReadReleased(Read read) {
 }
 
 fs::path PathArgument(const py::object& path) {
-  py::object text;
-  try {
-    text = py::module_::import("os").attr("fspath")(path);
-  } catch (py::error_already_set&) {
-    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
-  }
-  if (!py::isinstance<py::str>(text))
-    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
-  return fs::path(text.cast<std::string>());
+  return molapy::PathArgument(path, "path", "is not a file name (str, bytes or os.PathLike)");
 }
 
 template <class T>
