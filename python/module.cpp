@@ -31,7 +31,15 @@ another is in progress).
 One run at a time per process: the library keeps one working folder and one console for the
 whole process, so a run started from another thread while one is in progress raises
 mola.BusyError at once, before it reads or writes anything; the readers may be called at any
-time, from any thread, also during a run.)";
+time, from any thread, also during a run: they print nothing and never write into a run's
+console (what the library's reader says about a file it refuses follows the message of the
+mola.Error raised). numpy is imported with the module.
+
+Ctrl-C during a run stops it as any stop does (the file being written removed, the folder
+lock released) at the end of a stage or within a few thousand rows, and raises
+KeyboardInterrupt; also when it comes while echo=True writes to a Python-level sys.stdout.
+File and folder names are str, bytes or os.PathLike, taken through os.fsencode (names that
+are not UTF-8 work); anything else raises mola.UsageError.)";
 
 // The docstrings of the runs: the signature, the program's summary and its working folder's
 // files (bsn_help.h, pcp_help.h, shared with --help), then what the function adds.
@@ -103,7 +111,7 @@ std::string RunDoc(std::string_view signature, std::string_view summary, std::st
          std::string(rest);
 }
 
-constexpr std::string_view kFolderArgument = "`folder` (str or os.PathLike)";
+constexpr std::string_view kFolderArgument = "`folder` (str, bytes or os.PathLike)";
 
 constexpr const char* kReadR2cHeaderDoc = R"(read_r2c_header(path) -> dict
 
