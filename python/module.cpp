@@ -1,5 +1,6 @@
 // The Python module mola: make_MOLA_bsn and MOLA_QX_P as functions, and readers of the files
 // they write, all through the project's library.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -30,7 +31,15 @@ another is in progress).
 One run at a time per process: the library keeps one working folder and one console for the
 whole process, so a run started from another thread while one is in progress raises
 mola.BusyError at once, before it reads or writes anything; the readers may be called at any
-time, from any thread, also during a run.)";
+time, from any thread, also during a run: they print nothing and never write into a run's
+console (what the library's reader says about a file it refuses follows the message of the
+mola.Error raised). numpy is imported with the module.
+
+Ctrl-C during a run stops it as any stop does (the file being written removed, the folder
+lock released) at the end of a stage or within a few thousand rows, and raises
+KeyboardInterrupt; also when it comes while echo=True writes to a Python-level sys.stdout.
+File and folder names are str, bytes or os.PathLike, taken through os.fsencode (names that
+are not UTF-8 work); anything else raises mola.UsageError.)";
 
 // The docstrings of the runs: the signature, the program's summary and its working folder's
 // files (bsn_help.h, pcp_help.h, shared with --help), then what the function adds.
@@ -123,7 +132,7 @@ std::string RunDoc(std::string_view signature, std::string_view summary, std::st
          std::string(rest);
 }
 
-constexpr std::string_view kFolderArgument = "`folder` (str or os.PathLike)";
+constexpr std::string_view kFolderArgument = "`folder` (str, bytes or os.PathLike)";
 
 constexpr const char* kReadR2cHeaderDoc = R"(read_r2c_header(path) -> dict
 
@@ -210,18 +219,27 @@ PYBIND11_MODULE(mola, m) {
   py::options options;
   options.disable_function_signatures();
   m.doc() = kModuleDoc;
+  // numpy is made ready here, while the import holds the GIL and no reader can run: pybind11
+  // looks numpy up on first use inside a C++ static, and a second thread whose first reader
+  // call waited on that static's guard while holding the GIL hung the interpreter. Without
+  // numpy the module still loads (the runs need none; a reader then raises ImportError).
+  try {
+    py::module_::import("numpy");
+    py::detail::npy_api::get();
+  } catch (py::error_already_set&) {
+  }
   m.attr("__version__") = mola::kVersion;
   molapy::DefineErrors(m);
 
   py::class_<molapy::RunResult>(m, "RunResult", kRunResultDoc)
       .def_readonly("program", &molapy::RunResult::program)
-      .def_readonly("folder", &molapy::RunResult::folder)
+      .def_property_readonly("folder", [](const molapy::RunResult& r) { return molapy::PathObject(r.folder); })
       .def_readonly("trace", &molapy::RunResult::trace)
       .def_readonly("strict", &molapy::RunResult::strict)
       .def_property_readonly("console", [](const molapy::RunResult& r) { return molapy::TextList(r.console); })
       .def_property_readonly("warnings", [](const molapy::RunResult& r) { return molapy::TextList(r.warnings); })
       .def("__repr__", [](const molapy::RunResult& r) {
-        return "<mola.RunResult " + r.program + " in " + py::repr(py::str(r.folder)).cast<std::string>() + ": " +
+        return "<mola.RunResult " + r.program + " in " + py::repr(molapy::PathObject(r.folder)).cast<std::string>() + ": " +
                std::to_string(r.console.size()) + " console lines, " + std::to_string(r.warnings.size()) +
                " warnings>";
       });

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs `read` without the GIL (the readers touch no Python object and no process-wide state
-// of the library, so they may run beside a conversion); a failure is raised as mola.Error.
+// of the library: the parse operations' lines go to the reader's own sink, never to the
+// console, so they may run beside a conversion); a failure is raised as mola.Error.
 template <class Read>
 void ReadReleased(Read read) {
   std::optional<Failure> failure;
@@ -42,15 +43,7 @@ void ReadReleased(Read read) {
 }
 
 fs::path PathArgument(const py::object& path) {
-  py::object text;
-  try {
-    text = py::module_::import("os").attr("fspath")(path);
-  } catch (py::error_already_set&) {
-    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
-  }
-  if (!py::isinstance<py::str>(text))
-    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
-  return fs::path(text.cast<std::string>());
+  return molapy::PathArgument(path, "path", "is not a file name (str, bytes or os.PathLike)");
 }
 
 template <class T>
@@ -84,12 +77,16 @@ std::string RestText(const mola::HeaderLine& h) {
 }
 
 // A keyword that the reader's parse operation owns but whose value (`rest`, as the line held
-// it before the operation took words from it) it could not take.
-[[noreturn]] void Refused(const mola::FreeReader& in, const mola::HeaderLine& h, const std::string& rest) {
-  throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                    "the value of " + std::string(h.key()) + " is missing or not acceptable")
-      .At(std::string(h.key()))
-      .Found(rest);
+// it before the operation took words from it) it could not take; what the operation said
+// about it (`said`) follows as further lines of the error.
+[[noreturn]] void Refused(const mola::FreeReader& in, const mola::HeaderLine& h, const std::string& rest,
+                          mola::KeptLines& said) {
+  mola::Error e(mola::Fault::Input, in.name(), in.line_number(),
+                "the value of " + std::string(h.key()) + " is missing or not acceptable");
+  e.At(std::string(h.key())).Found(rest);
+  for (std::string& line : said.lines) e.Note(std::move(line));
+  said.lines.clear();
+  throw e;
 }
 
 [[noreturn]] void NoEndHeader(const mola::FreeReader& in, mola::HeaderEnd end) {
@@ -171,11 +168,12 @@ struct Tb0Table {
 void ReadTb0Table(mola::FreeReader& in, Tb0Table& t) {
   mola::InitRagParam(t.header);
   mola::InitRagColumnMetaData(t.columns);
+  mola::KeptLines said;
   const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
     const std::string rest = RestText(h);
-    int32_t answer = mola::ParseRagParam(t.header, h.keyword, h.keyLen, h.rest);
-    if (answer == 0) answer = mola::ParseRagColumnMetaData(t.columns, h.keyword, h.keyLen, h.rest);
-    if (answer == -1) Refused(in, h, rest);
+    int32_t answer = mola::ParseRagParam(t.header, h, said);
+    if (answer == 0) answer = mola::ParseRagColumnMetaData(t.columns, h, said);
+    if (answer == -1) Refused(in, h, rest, said);
     t.keywords.emplace_back(h.key());
     if (answer != 0) return;
     if (h.key() == ":startdate")
@@ -250,7 +248,13 @@ py::dict ReadR2cHeader(const py::object& path) {
   ReadReleased([&] {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
-    mola::ReadWatershedHeader(in, r);
+    mola::KeptLines said;
+    try {
+      mola::ReadWatershedHeader(in, r, said);
+    } catch (mola::Error& e) {
+      for (std::string& line : said.lines) e.Note(std::move(line));  // what the shed reader said
+      throw;
+    }
   });
   return ShedDict(r.shed, r.keywords, r.other);
 }
@@ -261,7 +265,13 @@ py::dict ReadWatershed(const py::object& path) {
   ReadReleased([&] {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
-    mola::ReadWatershedTable(in, t);
+    mola::KeptLines said;
+    try {
+      mola::ReadWatershedTable(in, t, said);
+    } catch (mola::Error& e) {
+      for (std::string& line : said.lines) e.Note(std::move(line));  // what the shed reader said
+      throw;
+    }
   });
   py::dict columns;
   for (mola::WatershedColumnValues& c : t.columns) {
@@ -346,6 +356,7 @@ py::dict ReadEvent(const py::object& path) {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
     mola::InitEventParam(e);
+    mola::KeptLines said;
     // An event file is keyword lines up to its end (or an :EndHeader line); other lines are
     // passed over. Its first lines, :FileType and :FileVersionNo, describe the file: they are
     // kept here, not offered to the event reader, which knows only the events' keywords.
@@ -355,8 +366,8 @@ py::dict ReadEvent(const py::object& path) {
                file_lines[h.key() == ":filetype" ? 0 : 1] = RestText(h);
                return;
              }
-             const std::string_view rest(h.rest.data(), h.rest.size());
-             if (mola::ParseEventParam(e, h.keyword, h.keyLen, rest) == -1) Refused(in, h, RestText(h));
+             const std::string rest = RestText(h);
+             if (mola::ParseEventParam(e, h, said) == -1) Refused(in, h, rest, said);
            }) == mola::HeaderEnd::NotKeyword) {
     }
   });

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace py = pybind11;
 // What a run that ended normally leaves: its console lines and the warnings among them.
 struct RunResult {
   std::string program;
-  std::string folder;
+  std::filesystem::path folder;
   bool trace = true;
   bool strict = false;
   std::vector<std::string> console;

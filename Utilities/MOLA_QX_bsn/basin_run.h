@@ -14,6 +14,7 @@
 #include "base/EF_ParseUtilities.h"
 #include "base/onebased.h"
 #include "gis/positions.h"
+#include "run.h"
 #include "system/files.h"
 #include "system/folder_lock.h"
 #include "tables.h"
@@ -72,6 +73,8 @@ struct BasinRun {
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   bool strict = false;       // every warning is a stop (--strict)
+  // Asked at each stage and every few thousand rows whether to end now (an interrupt); none: go on.
+  mola::StopCheck* stop_check = nullptr;
   bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
   double init_cell_size = 0;  // --init --cell-size: the map grid's cell in degrees (0: a default)
   // --positions FILE[:LAYER] (empty: none), --subid-field, --elevation-field: the positions

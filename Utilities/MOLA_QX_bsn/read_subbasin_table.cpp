@@ -113,6 +113,7 @@ void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarg
   table.RefuseNullValues(true);
   BadCell bad[2];  // the first of the named columns, the first class fraction
   for (int32_t n = 1; n <= run.nlines; ++n) {
+    if (n % mola::kRowsBetweenStopChecks == 0) mola::CheckStop(run.stop_check);
     const std::size_t row = static_cast<std::size_t>(n - 1);
     table.BeginRecord();
     // The row's first value is read before the loop, which reads each next value at its end:

@@ -11,6 +11,7 @@
 #include "pcp_help.h"
 #include "pcp_stages.h"
 #include "run.h"
+#include "system/interrupts.h"
 #include "text/console.h"
 
 #ifndef MOLA_TABLE_KIND
@@ -118,15 +119,19 @@ int main(int argc, char** argv) {
   mola::QuietOutput quiet_output(std::cout);
   std::ostream quiet_console(&quiet_output);
   if (quiet) mola::RedirectConsole(nullptr, &quiet_console);
+  // Ctrl-C and SIGTERM end the run as a stop does: its unfinished files removed, the lock released.
+  mola::CatchInterrupts();
+  mola::InterruptCheck interrupts;
   return mola::RunMain(
       [&] {
         pcp::PcpRun run;
         run.kind = kKind;
         run.routing_delta_t = routing_delta_t;
+        run.stop_check = &interrupts;
         run.trace = !no_trace;
         run.strict = strict;
         run.quiet = quiet;
         pcp::Convert(run);
       },
-      pcp::kStopTexts);
+      pcp::kStopTexts, &interrupts);
 }

@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/onebased.h"
 #include "formats/tb0_file.h"
+#include "run.h"
 #include "system/files.h"
 #include "system/folder_lock.h"
 #include "tables.h"
@@ -92,6 +93,8 @@ struct PcpRun {
   std::string creation_date;
   bool trace = true;         // write the trace fort.555 (--no-trace: not)
   bool strict = false;       // every warning is a stop (--strict)
+  // Asked at each stage and every few thousand rows whether to end now (an interrupt); none: go on.
+  mola::StopCheck* stop_check = nullptr;
   bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 

@@ -72,19 +72,26 @@ inline constexpr mola::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // column names before the day rows, so that only the matched columns are kept; its console
 // lines and its stop (the one stop the run holds) come after the table, where
 // ReportSubbasinList reports the list.
-// In a strict run (run.strict) every warning is a stop.
+// In a strict run (run.strict) every warning is a stop. After each stage that does work the
+// run asks its stop check (run.stop_check) whether to end now.
 inline void Convert(PcpRun& run) {
   mola::TakeWorkingFolder(run.folder, TextsOf(run).program);  // first: one run per working folder; its warning is no stop
   const mola::StrictWarnings strict(run.strict);
   ReadPobsHeader(run);
   ReadPobsNames(run);
+  mola::CheckStop(run.stop_check);
   ReadSubbasinList(run);
+  mola::CheckStop(run.stop_check);
   MatchColumns(run);
+  mola::CheckStop(run.stop_check);
   ReadPobsTable(run);
+  mola::CheckStop(run.stop_check);
   ReadYearRange(run);
+  mola::CheckStop(run.stop_check);
   WarnOnDates(run);
   ReportSubbasinList(run);
   MatchGauges(run);
+  mola::CheckStop(run.stop_check);
   WarnOnGauges(run);
   WarnOnMissingMarks(run);
   WarnOnUnlikelyValues(run);

@@ -93,6 +93,7 @@ void ReadPobsTable(PcpRun& run) {
   mola::RowCheck rows = RowCheckOf(run);
   for (int32_t j = 1; j <= run.nlines; ++j) {
     if (j % 1000 == 0) mola::Say("Reading ", j, "/", run.nlines);
+    if (j % mola::kRowsBetweenStopChecks == 0) mola::CheckStop(run.stop_check);
     in.BeginRecord();
     if (in.Next(run.date(j).span()) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
     run.row_line(j) = static_cast<int32_t>(in.line_number());

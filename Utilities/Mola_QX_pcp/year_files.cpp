@@ -78,6 +78,7 @@ void WriteYearFiles(PcpRun& run) {
   tb0.buffer().reserve(mola::OutFile::kBlock + metadata.size() + 2 * row_size + 2048);
   std::string name;
   for (int32_t year = run.yyyy; year <= run.yyyyLast; ++year) {
+    mola::CheckStop(run.stop_check);
     name = YearFileName(run, year);
     run.fln(kYearFileSlot) = name;
     tb0.Create(name, mola::FileRole::Result);

@@ -27,7 +27,7 @@ constexpr std::string_view kRequired[] = {":xorigin", ":yorigin", ":xcount",    
 
 class TableReader {
  public:
-  TableReader(ShedRun& run, mola::FreeReader& in) : run_(run), in_(in), table_(in) {}
+  TableReader(ShedRun& run, mola::FreeReader& in) : run_(run), in_(in), table_(in, sink_) {}
 
   [[noreturn]] void Fail(std::string what) const {
     throw mola::Error(mola::Fault::Input, in_.name(), in_.line_number(), std::move(what));
@@ -166,6 +166,7 @@ class TableReader {
  private:
   ShedRun& run_;
   mola::FreeReader& in_;
+  mola::ConsoleSink sink_;  // declared before table_, which holds it
   mola::WatershedReader table_;
   int64_t unknown_next_ = 0, first_unknown_line_ = 0;
   // A kind of grid the table describes wrongly: how many, and the first.

@@ -184,11 +184,11 @@ void WriteWatershedRow(OutFile& out, const WatershedRowValues& values, std::span
 
 // ---- Reading ----
 
-void ReadWatershedHeader(FreeReader& in, WatershedHeader& header) {
+void ReadWatershedHeader(FreeReader& in, WatershedHeader& header, EnSimSink& sink) {
   InitShedParam(header.shed);
   const HeaderEnd end = ReadHeaderLines(in, [&](const HeaderLine& h) {
     const std::string rest = RestText(h);
-    const int32_t answer = ParseShedParam(header.shed, h.keyword, h.keyLen, h.rest);
+    const int32_t answer = ParseShedParam(header.shed, h, sink);
     if (answer == -1)
       throw Error(Fault::Input, in.name(), in.line_number(),
                   "the value of " + std::string(h.key()) + " is missing or not acceptable")
@@ -287,8 +287,8 @@ void WatershedReader::ReadRow(int32_t n, WatershedRow& row) {
   }
 }
 
-void ReadWatershedTable(FreeReader& in, WatershedTable& table) {
-  WatershedReader reader(in);
+void ReadWatershedTable(FreeReader& in, WatershedTable& table, EnSimSink& sink) {
+  WatershedReader reader(in, sink);
   reader.ReadHeader();
   reader.ReadHeading();
   table.header = reader.header();

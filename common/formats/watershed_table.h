@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "EF_HeaderLines.h"
 #include "EF_Records.h"
 #include "system/files.h"
 #include "text/freeform.h"
@@ -205,8 +206,8 @@ struct WatershedHeader {
 // Reads header lines up to :EndHeader through the shed reader (an r2c header, or a
 // watershed table's): the reader then stands after that line. Stops (throws an Error) on a
 // keyword whose value is missing or not acceptable, a line that is not a keyword nor a
-// comment, or the end of the input before :EndHeader.
-void ReadWatershedHeader(FreeReader& in, WatershedHeader& header);
+// comment, or the end of the input before :EndHeader. The shed reader's own lines go to `sink`.
+void ReadWatershedHeader(FreeReader& in, WatershedHeader& header, EnSimSink& sink);
 
 // One grid row as read.
 struct WatershedRow {
@@ -227,9 +228,9 @@ struct WatershedRow {
 // checked as the rules above say; every stop is an Error naming the file and line.
 class WatershedReader {
  public:
-  explicit WatershedReader(FreeReader& in) : in_(in) {}
+  WatershedReader(FreeReader& in, EnSimSink& sink) : in_(in), sink_(sink) {}
 
-  void ReadHeader() { ReadWatershedHeader(in_, header_); }
+  void ReadHeader() { ReadWatershedHeader(in_, header_, sink_); }
   // The column heading: stops when the header gives no :TotalNumOfGrids, the input ends
   // first, the next line that is not a comment is not the heading, or the heading names
   // another number of classes than :ClassCount.
@@ -246,6 +247,7 @@ class WatershedReader {
   [[noreturn]] void Fail(std::string what) const;
 
   FreeReader& in_;
+  EnSimSink& sink_;
   WatershedHeader header_;
   std::vector<std::string> class_names_;
 };
@@ -263,6 +265,6 @@ struct WatershedTable {
   WatershedHeader header;
   std::vector<WatershedColumnValues> columns;
 };
-void ReadWatershedTable(FreeReader& in, WatershedTable& table);
+void ReadWatershedTable(FreeReader& in, WatershedTable& table, EnSimSink& sink);
 
 }  // namespace mola

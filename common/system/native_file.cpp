@@ -303,6 +303,22 @@ std::string PathText(const fs::path& path) {
 
 fs::path PathOf(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
 
+fs::path PathOfFileSystemBytes(std::string_view bytes) {
+#ifdef _WIN32
+  return PathOf(bytes);
+#else
+  return fs::path(std::string(bytes));
+#endif
+}
+
+std::string FileSystemBytesOf(const fs::path& path) {
+#ifdef _WIN32
+  return PathText(path);
+#else
+  return path.native();
+#endif
+}
+
 std::error_code ReplaceFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);

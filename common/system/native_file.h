@@ -33,6 +33,11 @@ bool WriteText(std::FILE* file, std::string_view text);
 std::string PathText(const std::filesystem::path& path);
 // The path of a UTF-8 name.
 std::filesystem::path PathOf(std::string_view utf8);
+// The path of a name in the bytes of the file system's encoding (as Python's os.fsencode
+// gives them): the native bytes as they are on POSIX, whether UTF-8 or not; UTF-8 on Windows.
+std::filesystem::path PathOfFileSystemBytes(std::string_view bytes);
+// The bytes of the path in that encoding: the inverse of PathOfFileSystemBytes.
+std::string FileSystemBytesOf(const std::filesystem::path& path);
 // Whether `target` may take a file the program writes: it is absent, or a plain file that
 // opening for writing would not refuse. Otherwise `code` is the error number and `text` says
 // what stands there: a folder, a device, a FIFO or socket, a symbolic link (a link is never

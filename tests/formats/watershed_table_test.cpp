@@ -56,7 +56,8 @@ mola::WatershedTable Read(const std::string& text) {
   mola::FreeReader in;
   in.AttachText(text, "t.txt");
   mola::WatershedTable t;
-  mola::ReadWatershedTable(in, t);
+  mola::KeptLines said;
+  mola::ReadWatershedTable(in, t, said);
   return t;
 }
 
