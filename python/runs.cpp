@@ -289,10 +289,15 @@ RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py
   });
 }
 
-RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo) {
-  const fs::path where = FolderArgument(folder);
-  return Run("MOLA_QX_P", where, trace, strict, echo, pcp::kStopTexts, [&](mola::StopCheck* check) {
+namespace {
+
+// One run of the daily-table converter on the table of `kind`.
+RunResult ConvertTable(const char* program, pcp::TableKind kind, const fs::path& where, int32_t routing_delta_t,
+                       bool trace, bool strict, bool echo) {
+  return Run(program, where, trace, strict, echo, pcp::kStopTexts, [&](mola::StopCheck* check) {
     pcp::PcpRun run;
+    run.kind = kind;
+    run.routing_delta_t = routing_delta_t;
     run.stop_check = check;
     run.trace = trace;
     run.strict = strict;
@@ -300,28 +305,22 @@ RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict
   });
 }
 
+}  // namespace
+
+RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo) {
+  const fs::path where = FolderArgument(folder);
+  return ConvertTable("MOLA_QX_P", pcp::TableKind::Precipitation, where, 1, trace, strict, echo);
+}
+
 RunResult ConvertTemperature(const py::object& folder, bool trace, bool strict, bool echo) {
   const fs::path where = FolderArgument(folder);
-  return Run("MOLA_QX_T", where, trace, strict, echo, pcp::kStopTexts, [&] {
-    pcp::PcpRun run;
-    run.kind = pcp::TableKind::Temperature;
-    run.trace = trace;
-    run.strict = strict;
-    pcp::Convert(run);
-  });
+  return ConvertTable("MOLA_QX_T", pcp::TableKind::Temperature, where, 1, trace, strict, echo);
 }
 
 RunResult ConvertDischarge(const py::object& folder, int32_t routing_delta_t, bool trace, bool strict, bool echo) {
   if (routing_delta_t < 1) throw py::value_error("routing_delta_t: the routing step in hours is a whole number from 1");
   const fs::path where = FolderArgument(folder);
-  return Run("MOLA_QX_Q", where, trace, strict, echo, pcp::kStopTexts, [&] {
-    pcp::PcpRun run;
-    run.kind = pcp::TableKind::Discharge;
-    run.routing_delta_t = routing_delta_t;
-    run.trace = trace;
-    run.strict = strict;
-    pcp::Convert(run);
-  });
+  return ConvertTable("MOLA_QX_Q", pcp::TableKind::Discharge, where, routing_delta_t, trace, strict, echo);
 }
 
 }  // namespace molapy

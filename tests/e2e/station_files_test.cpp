@@ -104,14 +104,16 @@ void ReadHeader(const fs::path& file, Param& header, Columns& columns,
                 mola::TB0Operation<Param> parse_header, mola::TB0Operation<Columns> parse_columns) {
   mola::FreeReader in;
   in.OpenPath(file, mola::OpenMode::MustExist);
+  mola::KeptLines said;
   const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
     const std::string key(h.key());
     // The lines the reader passes over by design; every other keyword is stored.
     for (const mola::Tb0Keyword& k : mola::tb0::kAll)
       if (k.reading == mola::Tb0Reading::PassedOver && key == Lowered(k.text)) return;
-    int32_t r = parse_header(header, h.keyword, h.keyLen, h.rest);
-    if (r == 0) r = parse_columns(columns, h.keyword, h.keyLen, h.rest);
+    int32_t r = parse_header(header, h, said);
+    if (r == 0) r = parse_columns(columns, h, said);
     EXPECT_EQ(r, 1) << file << ": " << key;
+    EXPECT_TRUE(said.lines.empty()) << file << ": " << key << ": " << said.lines.front();
   });
   EXPECT_EQ(end, mola::HeaderEnd::EndHeader) << file;
 }

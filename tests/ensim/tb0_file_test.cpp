@@ -22,19 +22,19 @@ namespace {
 // A keyword line with one value per column, as the writer spells the keyword.
 int32_t Offer(const mola::Tb0Keyword& k, bool column_operation) {
   ts::KeywordLine line = ts::SplitKeywordLine(std::string(k.text) + "  1  2");
-  std::span<char> rest(line.rest);
+  mola::KeptLines said;
   if (column_operation) {
     mola::FlowColumnMetaData columns;
     mola::InitFlowColumnMetaData(columns);
-    return mola::ParseFlowColumnMetaData(columns, line.keyword, line.keyLen, rest);
+    return mola::ParseFlowColumnMetaData(columns, line.line(), said);
   }
   mola::FlowParam header;
   mola::InitFlowParam(header);
   if (k.text == mola::tb0::kFileType.text) {
     ts::KeywordLine type = ts::SplitKeywordLine(std::string(k.text) + " tb0  ASCII  EnSim 1.0");
-    return mola::ParseFlowParam(header, type.keyword, type.keyLen, std::span<char>(type.rest));
+    return mola::ParseFlowParam(header, type.line(), said);
   }
-  return mola::ParseFlowParam(header, line.keyword, line.keyLen, rest);
+  return mola::ParseFlowParam(header, line.line(), said);
 }
 
 TEST(Tb0File, EveryKeywordTheWriterSpellsIsReadAsItSays) {
