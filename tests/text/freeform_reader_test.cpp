@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "text/byte_scans.h"  // mola::testing::UseWideScan
 #include "text/freeform.h"
 
 using mola::FreeReader;
