@@ -115,6 +115,23 @@ struct WideScan {
 };
 #endif
 
+// The position of set bit k (0 for the lowest) of x, which has more than k set bits. The set
+// bits of each byte, summed byte by byte, give the byte that holds it; within that byte, a few
+// steps at most.
+inline int NthSetBit(uint64_t x, int k) {
+  uint64_t sums = x - ((x >> 1) & 0x5555555555555555u);
+  sums = (sums & 0x3333333333333333u) + ((sums >> 2) & 0x3333333333333333u);
+  sums = (sums + (sums >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  const uint64_t running = sums * kOnes;  // byte i: the set bits of bytes 0 to i (at most 64)
+  // The high bit of each byte whose running count is at most k (no borrow crosses bytes).
+  const uint64_t before = ((kOnes * static_cast<uint64_t>(k) | kHighBits) - running) & kHighBits;
+  const int place = static_cast<int>((((before >> 7) * kOnes) >> 56) * 8);  // bytes before it, in bits
+  const int passed = static_cast<int>(((running << 8) >> place) & 0xffu);   // set bits before that byte
+  auto bits = static_cast<uint32_t>((x >> place) & 0xffu);
+  for (int r = k - passed; r > 0; --r) bits &= bits - 1;
+  return place + std::countr_zero(bits);
+}
+
 // The first characters of runs of at least 31 value characters within the block.
 inline uint64_t LongRuns(uint64_t value) {
   uint64_t runs = value & (value >> 1);  // two characters of values from the bit on
@@ -146,9 +163,7 @@ inline std::size_t PlainDecimalsOfBlock(const char* s, int64_t most, int64_t& ta
   uint64_t before = (uint64_t{1} << end) - 1;
   int64_t values = Scan::Count(starts & before);
   if (values > most) {
-    uint64_t rest = starts;
-    for (int64_t i = 0; i < most; ++i) rest &= rest - 1;
-    end = std::countr_zero(rest);
+    end = NthSetBit(starts, static_cast<int>(most));
     before = (uint64_t{1} << end) - 1;
     values = most;
   }

@@ -69,18 +69,23 @@ inline std::size_t PlainDecimalEnd(const char* s, std::size_t p, std::size_t n) 
   return q;
 }
 
-// The plain decimal at s[p] and the separator after it, as NextToken takes them: where the
-// next value starts, or p when the value there is not a plain decimal.
-inline std::size_t PastPlainDecimal(const char* s, std::size_t p, std::size_t n) {
-  const std::size_t end = PlainDecimalEnd(s, p, n);
-  if (end == p) return p;
-  p = end;
+// The separator after a value that ends at s[p], as NextToken takes it: blanks, at most one
+// comma, blanks. Returns where the next value starts.
+inline std::size_t PastSeparator(const char* s, std::size_t p, std::size_t n) {
   while (p < n && IsBlank(s[p])) ++p;
   if (p < n && s[p] == ',') {
     ++p;
     while (p < n && IsBlank(s[p])) ++p;
   }
   return p;
+}
+
+// The plain decimal at s[p] and the separator after it, as NextToken takes them: where the
+// next value starts, or p when the value there is not a plain decimal.
+inline std::size_t PastPlainDecimal(const char* s, std::size_t p, std::size_t n) {
+  const std::size_t end = PlainDecimalEnd(s, p, n);
+  if (end == p) return p;
+  return PastSeparator(s, end, n);
 }
 
 

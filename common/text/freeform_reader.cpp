@@ -27,6 +27,30 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 constexpr std::size_t kSmallestBlock = 4096;
 
+// The value of a plain decimal (an optional sign, digits with at most one point, as
+// scans::PlainDecimalEnd finds it in [b, e)) of at most 7 significant digits and 10 decimals,
+// exactly as ParseFloat gives it: the digits and the power of ten are exact floats, so one
+// division rounds correctly. False for any other, which ParseFloat then takes.
+inline bool ShortPlainDecimal(const char* b, const char* e, float& value) {
+  static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const bool negative = *b == '-';
+  if (*b == '-' || *b == '+') ++b;
+  if (e - b > 19) return false;  // the digits fit in 64 bits
+  uint64_t digits = 0;
+  const char* point = e;
+  for (const char* p = b; p != e; ++p) {
+    if (*p == '.')
+      point = p;
+    else
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  const std::ptrdiff_t decimals = point == e ? 0 : e - point - 1;
+  if (digits > 9999999 || decimals > 10) return false;
+  const float v = static_cast<float>(static_cast<uint32_t>(digits)) / kPow10[decimals];
+  value = negative ? -v : v;
+  return true;
+}
+
 }  // namespace
 
 int IoStatusNumber(ReadStatus s) {
@@ -421,6 +445,18 @@ ReadStatus FreeReader::Next(int32_t& value) {
 }
 
 ReadStatus FreeReader::Next(float& value) {
+  // A plain decimal on the line in hand, the common value of a table: its end is known from
+  // one look at its bytes, and it is always a number.
+  if (have_line_ && !new_record_ && !record_ended_ && pos_ < line_.size()) {
+    const char* const s = line_.data();
+    const std::size_t n = line_.size();
+    const std::size_t end = scans::PlainDecimalEnd(s, pos_, n);
+    if (end != pos_ && (ShortPlainDecimal(s + pos_, s + end, value) ||
+                        ParseFloat(std::string_view(s + pos_, end - pos_), value))) {
+      pos_ = scans::PastSeparator(s, end, n);
+      return ReadStatus::Ok;
+    }
+  }
   std::string_view tok;
   bool quoted, null_value;
   if (!NextToken(tok, quoted, null_value)) return FailEnd();
