@@ -179,14 +179,6 @@ class FreeReader {
   Error error_{Fault::Read, ""};
 };
 
-namespace testing {
-// Whether SkipNumbers and CountLines may scan with the processor's 256-bit instructions where
-// it has them (the default); false keeps them to the baseline ones, so that a test covers both
-// scans.
-// Returns whether the wider scan is now in use.
-bool UseWideScan(bool use);
-}  // namespace testing
-
 // Free-form writing.
 void AppendFreeItem(std::string& out, std::string_view text);
 inline void AppendFreeItem(std::string& out, const char* text) { AppendFreeItem(out, std::string_view(text)); }
