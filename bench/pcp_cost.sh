@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # What MOLA_QX_P --no-trace costs against one read of its table. For the medium size (15,000
-# days x 500 columns, 250 gauges) and the wide size (5,000 days x 20,000 columns, 500 gauges)
+# days x 500 columns, 250 gauges), the wide size (5,000 days x 20,000 columns, 500 gauges) and
+# the wide size made of short cells as real rain tables have them (wide-short: 83% of the cells
+# 0.0, 4.1 bytes a cell; medium-short is the medium size so made)
 # it prints, for a line count (wc -l), the plain reader (bench/pcp_plain_reader.cpp: the whole
 # table through std::from_chars, the same year files) and MOLA_QX_P on the same file:
 #   wall   median of RUNS interleaved runs (default 5), seconds
@@ -8,18 +10,19 @@
 #   faults minor page faults, peak   peak memory (MB), both of the last run (/usr/bin/time)
 #   instr  instructions (callgrind; CALLGRIND=0 leaves them out)
 # and the ratios the program is held to. It checks that the plain reader's year files equal
-# MOLA_QX_P's byte for byte. SIZES=medium or SIZES=wide runs one size; PROGRAM=/path/to/MOLA_QX_P
-# measures another build.
+# MOLA_QX_P's byte for byte. SIZES="medium wide-short" runs those sizes (default: medium, wide
+# and wide-short); PROGRAM=/path/to/MOLA_QX_P measures another build. Both programs are built
+# with the bench preset.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/build_program.sh"
+build_target pcp_plain_reader bench/pcp_plain_reader
+plain=$exe
 build_program MOLA_QX_P Utilities/Mola_QX_pcp/MOLA_QX_P
 runs=${RUNS:-5}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-plain="$work/pcp_plain_reader"
-${CXX:-c++} -std=c++20 -O2 "$root/bench/pcp_plain_reader.cpp" -o "$plain"
 
 # One timed run of "$@" in the working folder: appends "wall_us faults peak_kb cpu_s" to $1's file.
 measure() {
@@ -39,12 +42,16 @@ instructions() {
   grep -o 'Collected : [0-9]*' "$work/cg.txt" | awk '{ print $3 }'
 }
 
-for size in ${SIZES:-medium wide}; do
+for size in ${SIZES:-medium wide wide-short}; do
   folder="${DATA:-$work}/$size"
   if [ ! -f "$folder/data/Pobs.txt" ]; then
     case $size in
       medium) python3 "$root/bench/pcp_scale_gen.py" "$folder" --rows 15000 --cols 500 --gauges 250 --subbasins 1000 ;;
       wide) python3 "$root/bench/pcp_wide_gen.py" "$folder" --rows 5000 --cols 20000 --gauges 500 --subbasins 1000 ;;
+      wide-short)
+        python3 "$root/bench/pcp_wide_gen.py" "$folder" --rows 5000 --cols 20000 --gauges 500 --subbasins 1000 --short-cells ;;
+      medium-short)
+        python3 "$root/bench/pcp_wide_gen.py" "$folder" --rows 15000 --cols 500 --gauges 250 --subbasins 1000 --short-cells ;;
       *) echo "unknown size $size" >&2; exit 2 ;;
     esac
   fi

@@ -5,7 +5,8 @@
 // basin/localGeoData.txt and writes the same raing/YYYY0101_rag.tb0 files (cells formatted
 // with std::to_chars). No checks beyond what the conversion gives, no console lines.
 //
-// Build: c++ -std=c++20 -O2 pcp_plain_reader.cpp -o pcp_plain_reader; run it in the folder.
+// Built as the target pcp_plain_reader of the bench preset (the flags MOLA_QX_P is built
+// with); run it in the folder.
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>

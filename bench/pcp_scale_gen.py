@@ -15,8 +15,9 @@ import os
 import random
 
 
-def parse_arguments(rows, cols):
-    """The command line: the folder and the table's sizes (defaults ROWS x COLS)."""
+def parse_arguments(rows, cols, extra=()):
+    """The command line: the folder and the table's sizes (defaults ROWS x COLS), and the
+    generator's own switches EXTRA, (option, help) pairs."""
     ap = argparse.ArgumentParser()
     ap.add_argument("folder")
     ap.add_argument("--rows", type=int, default=rows)
@@ -24,6 +25,8 @@ def parse_arguments(rows, cols):
     ap.add_argument("--gauges", type=int, default=500)
     ap.add_argument("--subbasins", type=int, default=1000)
     ap.add_argument("--seed", type=int, default=1)
+    for option, text in extra:
+        ap.add_argument(option, action="store_true", help=text)
     a = ap.parse_args()
     if a.gauges > min(a.cols, a.subbasins):
         ap.error("--gauges must not exceed --cols nor --subbasins")

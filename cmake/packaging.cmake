@@ -15,7 +15,7 @@ install(FILES ${PROJECT_BINARY_DIR}/MolaConvertersConfig.cmake
         DESTINATION ${MOLA_CMAKE_DIR})
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The empty debug\ and raing\ folders come along (the programs need them); the files that
+# The empty debug\, raing\, tempr\ and strfw\ folders come along (the programs need them); the files that
 # keep them in git do not.
 install(DIRECTORY examples/small-basin DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         PATTERN .gitkeep EXCLUDE)
@@ -27,7 +27,7 @@ set(CPACK_PACKAGE_VENDOR "The MOLA converters authors")
 set(CPACK_PACKAGE_CONTACT "The MOLA converters authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "make_MOLA_bsn (basin converter), MOLA_QX_P (precipitation converter) and draw_shed (a picture of the watershed network), the static library mola_common with its headers and CMake package (find_package(MolaConverters)), and an example working folder.")
+    "make_MOLA_bsn (basin converter), MOLA_QX_P, MOLA_QX_T and MOLA_QX_Q (precipitation, temperature and discharge converters) and draw_shed (a picture of the watershed network), the static library mola_common with its headers and CMake package (find_package(MolaConverters)), and an example working folder.")
 if(MOLA_PYTHON)
   string(APPEND CPACK_PACKAGE_DESCRIPTION
          " The Python module mola runs the converters and reads the files they write (numpy arrays).")

@@ -192,7 +192,10 @@ static_assert(std::size(kEventKeys) == 117);
 
 }  // namespace
 
-int32_t ParseEventParam(EventParam& header, std::string_view keyword, int32_t keyLen, std::string_view line) {
+int32_t ParseEventParam(EventParam& header, const HeaderLine& h, EnSimSink&) {
+  const std::string_view keyword = h.keyword;
+  const int32_t keyLen = h.keyLen;
+  const std::string_view line = View(h.rest);
   for (const auto& k : kEventKeys) {
     if (!KeywordIs(keyword, keyLen, k.key)) continue;
     Word word;

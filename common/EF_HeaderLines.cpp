@@ -1,7 +1,8 @@
 #include "EF_HeaderLines.h"
 
-#include "EF_Source.h"
 #include "base/EF_ParseUtilities.h"
+#include "base/error.h"
+#include "text/console.h"
 
 namespace mola {
 
@@ -13,9 +14,9 @@ HeaderLine HeaderLineText::Split(std::string_view line, bool lower) {
   return HeaderLine{keyword_, static_cast<int32_t>(TrimRight(keyword_).size()), std::span<char>(rest_)};
 }
 
-HeaderEnd ReadHeaderLines(FreeReader& in, const std::function<void(const HeaderLine&)>& on_keyword,
-                          std::ostream* error_log) {
-  const EnSimSource source(in, error_log);
+void ConsoleSink::Line(std::string_view text) { Say(text); }
+
+HeaderEnd ReadHeaderLines(FreeReader& in, const std::function<void(const HeaderLine&)>& on_keyword) {
   std::string line;
   HeaderLineText text;
   std::string_view raw;
@@ -27,7 +28,15 @@ HeaderEnd ReadHeaderLines(FreeReader& in, const std::function<void(const HeaderL
     if (line[first] != ':') return HeaderEnd::NotKeyword;
     const HeaderLine h = text.Split(line);
     if (h.key() == ":endheader") return HeaderEnd::EndHeader;
-    on_keyword(h);
+    try {
+      on_keyword(h);
+    } catch (Error& e) {
+      if (e.file.empty()) e.InFile(in.name(), in.line_number());
+      throw;
+    } catch (StopRequest& s) {
+      if (s.file.empty()) s.About(in.name());
+      throw;
+    }
   }
   return HeaderEnd::EndOfInput;
 }

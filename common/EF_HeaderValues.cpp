@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "EF_Source.h"
 #include "base/error.h"
-#include "text/console.h"
 
 namespace mola {
 
@@ -39,14 +37,14 @@ constexpr ValueKey<CoordSysParam> kCoordSysKeys[] = {
 
 // ":filetype": the type word, then the data-format word; further words are ignored.
 int32_t ParseFileType(EnSimParam& header, std::span<char> line, std::string_view fileType,
-                      std::string_view expected) {
+                      std::string_view expected, EnSimSink& sink) {
   Word type;
   std::string rest;
   if (!FirstWord(View(line), type, &rest)) return -1;
   header.fileType = type.trimmed();
   if (type.trimmed() != fileType) {
-    Say("ERROR in file: ");
-    Say(std::string(expected) + " Found: " + std::string(type.trimmed()));
+    sink.Line("ERROR in file: ");
+    sink.Line(std::string(expected) + " Found: " + std::string(type.trimmed()));
     return -1;
   }
   ReplaceLine(line, rest);
@@ -58,23 +56,23 @@ int32_t ParseFileType(EnSimParam& header, std::span<char> line, std::string_view
   } else if (format == "binary") {
     header.fileFormat = 1;
   } else {
-    Say(" Stopped: invalid file format");
+    sink.Line(" Stopped: invalid file format");
     return -1;
   }
   return 1;
 }
 
 // ":attributename": a number and a name, appended to the attribute list.
-int32_t ParseAttributeName(EnSimParam& header, std::span<char> line) {
+int32_t ParseAttributeName(EnSimParam& header, std::span<char> line, EnSimSink& sink) {
   Word number;
   std::string rest;
   if (!FirstWord(View(line), number, &rest)) return -1;
   if (!IsNumber(number.view())) {
-    Say("Read '" + std::string(number.trimmed()) + "' but expected a number");
+    sink.Line("Read '" + std::string(number.trimmed()) + "' but expected a number");
     return -1;
   }
   if (header.attCount >= kMaxAttributes) {
-    Say("Attribute " + std::string(number.trimmed()) + " not added: the list holds " + std::to_string(kMaxAttributes) +
+    sink.Line("Attribute " + std::string(number.trimmed()) + " not added: the list holds " + std::to_string(kMaxAttributes) +
         " attributes");
     return -1;
   }
@@ -128,10 +126,8 @@ ValueReader::ValueReader(std::string_view text, std::string what) : what_(std::m
 void ValueReader::Read(FieldRef field) {
   const ReadStatus s = reader_.Next(field);
   if (s == ReadStatus::Ok) return;
-  // The reader names no file: the value is placed where the host read it.
-  const EnSimSource* source = EnSimSource::Current();
-  Error e(Fault::Read, source ? source->file_name() : std::string(), source ? source->line_number() : 0,
-          s == ReadStatus::End ? "the line holds fewer values than words" : reader_.error().expected);
+  // The reader names no file: the header loop places the error where it read the line.
+  Error e(Fault::Read, s == ReadStatus::End ? "the line holds fewer values than words" : reader_.error().expected);
   e.At(what_);
   if (s != ReadStatus::End && reader_.error().text) e.Found(*reader_.error().text);
   throw e;
@@ -149,12 +145,13 @@ int32_t StoreFirstWord(std::string_view line, FieldRef field, std::string_view w
 }
 
 int32_t ParseEnSimPart(EnSimParam& header, std::string_view keyword, int32_t keyLen,
-                       std::span<char> line, std::string_view fileType, std::string_view expected) {
+                       std::span<char> line, std::string_view fileType, std::string_view expected,
+                       EnSimSink& sink) {
   for (const auto& k : kEnSimKeys) {
     if (!KeywordIs(keyword, keyLen, k.key)) continue;
     switch (k.kind) {
-      case EnSimKind::FileType: return ParseFileType(header, line, fileType, expected);
-      case EnSimKind::AttributeName: return ParseAttributeName(header, line);
+      case EnSimKind::FileType: return ParseFileType(header, line, fileType, expected, sink);
+      case EnSimKind::AttributeName: return ParseAttributeName(header, line, sink);
       case EnSimKind::Value: return StoreFirstWord(View(line), k.field(header), k.key);
     }
   }

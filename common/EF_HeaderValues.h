@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "EF_HeaderLines.h"
 #include "EF_Records.h"
 #include "base/EF_ParseUtilities.h"
 #include "text/freeform.h"
@@ -60,8 +61,8 @@ template <auto M>
 FieldRef FieldOf(RecordOf<M>& record) { return Ref(record.*M); }
 
 // Free-form values of one text, with the same rules as values in files. A value that does
-// not convert ends the run with a read error in the file and line being read (EnSimSource),
-// `what` (the keyword) named as the field.
+// not convert ends the run with a read error naming `what` (the keyword) as the field; the
+// header loop places it in its file and line.
 class ValueReader {
  public:
   ValueReader(std::string_view text, std::string what);
@@ -99,8 +100,10 @@ int32_t ParseValueKeys(std::span<const ValueKey<std::type_identity_t<R>>> table,
 
 // The EnSimParam part of an r2c or tb0 header: `fileType` is the type its ":filetype" line
 // must name ("r2c", "tb0"), `expected` the text that reports another one.
+// Its messages go to `sink`.
 int32_t ParseEnSimPart(EnSimParam& header, std::string_view keyword, int32_t keyLen,
-                       std::span<char> line, std::string_view fileType, std::string_view expected);
+                       std::span<char> line, std::string_view fileType, std::string_view expected,
+                       EnSimSink& sink);
 int32_t ParseCoordSysPart(CoordSysParam& coordSys, std::string_view keyword, int32_t keyLen,
                           std::span<char> line);
 

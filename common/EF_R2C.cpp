@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "EF_HeaderValues.h"
-#include "EF_Source.h"
 #include "base/error.h"
 #include "text/freeform.h"
 
@@ -48,69 +47,69 @@ constexpr ValueKey<R2CParam> kR2CKeys[] = {
     {":surveytime", FieldOf<&R2CParam::surveyTime>},
 };
 
-// A date or hour field that is not a whole number: the message goes to the host's error log
-// (EnSimSource) and with the stop to the console; `code` names the field in the stop text.
-[[noreturn]] void StopInvalidStamp(const TimeStamp& stamp, int code) {
+// A date or hour field that is not a whole number: the message goes to the sink's error log
+// and with the stop to the host; `code` names the field in the stop text.
+[[noreturn]] void StopInvalidStamp(const TimeStamp& stamp, int code, EnSimSink& sink) {
   const std::string invalid = "Invalid time stamp in an r2c file";
   const std::string last_valid = FreeLine("Last valid:", stamp.year, stamp.month, stamp.day).substr(1);
   const std::string text = "Program aborted in EF_module @ " + std::to_string(code);
-  const EnSimSource* source = EnSimSource::Current();
-  if (std::ostream* log = source ? source->error_log() : nullptr) {
+  if (std::ostream* log = sink.ErrorLog()) {
     *log << FreeLine(invalid) << '\n' << FreeLine(last_valid) << '\n' << FreeLine(text) << '\n';
     log->flush();
   }
   Stop({invalid, last_valid}, text);
 }
 
-void ReadStampPart(std::string_view text, int32_t& field, const TimeStamp& stamp, int code) {
+void ReadStampPart(std::string_view text, int32_t& field, const TimeStamp& stamp, int code, EnSimSink& sink) {
   FreeReader reader;
   reader.AttachText(text, "");
   reader.BeginRecord();
-  if (reader.Next(field) != ReadStatus::Ok) StopInvalidStamp(stamp, code);
+  if (reader.Next(field) != ReadStatus::Ok) StopInvalidStamp(stamp, code, sink);
 }
 
 }  // namespace
 
-int32_t ParseShedParam(ShedParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  int32_t r = ParseValueKeys<ShedParam>(kShedKeys, header, keyword, keyLen, View(line));
-  return r != 0 ? r : ParseR2CParam(header, keyword, keyLen, line);
+int32_t ParseShedParam(ShedParam& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseValueKeys<ShedParam>(kShedKeys, header, line.keyword, line.keyLen, View(line.rest));
+  return r != 0 ? r : ParseR2CParam(header, line, sink);
 }
 
-int32_t ParseRainParam(RainParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  int32_t r = ParseValueKeys<RainParam>(kRainKeys, header, keyword, keyLen, View(line));
-  return r != 0 ? r : ParseR2CParam(header, keyword, keyLen, line);
+int32_t ParseRainParam(RainParam& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseValueKeys<RainParam>(kRainKeys, header, line.keyword, line.keyLen, View(line.rest));
+  return r != 0 ? r : ParseR2CParam(header, line, sink);
 }
 
-int32_t ParseTempParam(TempParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseR2CParam(header, keyword, keyLen, line);
+int32_t ParseTempParam(TempParam& header, const HeaderLine& line, EnSimSink& sink) {
+  return ParseR2CParam(header, line, sink);
 }
 
-int32_t ParseGSMParam(GSMParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseR2CParam(header, keyword, keyLen, line);
+int32_t ParseGSMParam(GSMParam& header, const HeaderLine& line, EnSimSink& sink) {
+  return ParseR2CParam(header, line, sink);
 }
 
-int32_t ParseSWEParam(SWEParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  int32_t r = ParseValueKeys<SWEParam>(kSWEKeys, header, keyword, keyLen, View(line));
-  return r != 0 ? r : ParseR2CParam(header, keyword, keyLen, line);
+int32_t ParseSWEParam(SWEParam& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseValueKeys<SWEParam>(kSWEKeys, header, line.keyword, line.keyLen, View(line.rest));
+  return r != 0 ? r : ParseR2CParam(header, line, sink);
 }
 
-int32_t ParseR2CParam(R2CParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  int32_t r = ParseValueKeys<R2CParam>(kR2CKeys, header, keyword, keyLen, View(line));
+int32_t ParseR2CParam(R2CParam& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseValueKeys<R2CParam>(kR2CKeys, header, line.keyword, line.keyLen, View(line.rest));
   if (r != 0) return r;
-  r = ParseEnSimParam(header, keyword, keyLen, line);
-  return r != 0 ? r : ParseCoordSysParam(header, keyword, keyLen, line);
+  r = ParseEnSimParam(header, line, sink);
+  return r != 0 ? r : ParseCoordSysParam(header, line, sink);
 }
 
-int32_t ParseEnSimParam(R2CParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseEnSimPart(header, keyword, keyLen, line, "r2c", "Expected: r2c");
+int32_t ParseEnSimParam(R2CParam& header, const HeaderLine& line, EnSimSink& sink) {
+  return ParseEnSimPart(header, line.keyword, line.keyLen, line.rest, "r2c", "Expected: r2c", sink);
 }
 
-int32_t ParseCoordSysParam(R2CParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseCoordSysPart(header.coordSys, keyword, keyLen, line);
+int32_t ParseCoordSysParam(R2CParam& header, const HeaderLine& line, EnSimSink&) {
+  return ParseCoordSysPart(header.coordSys, line.keyword, line.keyLen, line.rest);
 }
 
-int32_t ParseFrameLine(FrameRecord& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  if (!KeywordIs(keyword, keyLen, ":frame")) return 0;
+int32_t ParseFrameLine(FrameRecord& header, const HeaderLine& h, EnSimSink& sink) {
+  if (!KeywordIs(h.keyword, h.keyLen, ":frame")) return 0;
+  const std::span<char> line = h.rest;
   Word word;
   std::string after_frame, after_step;
   if (!FirstWord(View(line), word, &after_frame)) return -1;
@@ -121,31 +120,31 @@ int32_t ParseFrameLine(FrameRecord& header, std::string_view keyword, int32_t ke
   ReplaceLine(line, after_step);
   // A stamp in double quotes comes back from SplitLine as one word.
   if (!FirstWord(after_step, word)) return -1;
-  return ParseTimeStamp(header.timeStamp, word.trimmed()) == 1 ? 1 : -1;
+  return ParseTimeStamp(header.timeStamp, word.trimmed(), sink) == 1 ? 1 : -1;
 }
 
-int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text) {
+int32_t ParseTimeStamp(TimeStamp& stamp, std::string_view text, EnSimSink& sink) {
   std::string buffer(text.substr(0, kRestLength));
   Detab(std::span<char>(buffer));
   std::string_view work = TrimLeft(TrimRight(buffer));
 
   if (work.find('/') != std::string_view::npos) {
     std::size_t at = work.find('/');
-    ReadStampPart(work.substr(0, at), stamp.year, stamp, 1412);
+    ReadStampPart(work.substr(0, at), stamp.year, stamp, 1412, sink);
     work = TrimLeft(work.substr(at + 1));
     at = work.find('/');
     if (at == std::string_view::npos) return 0;
-    ReadStampPart(work.substr(0, at), stamp.month, stamp, 1434);
+    ReadStampPart(work.substr(0, at), stamp.month, stamp, 1434, sink);
     work = work.substr(at + 1);
     at = work.find(' ');
     if (at == std::string_view::npos) return 0;
-    ReadStampPart(work.substr(0, at), stamp.day, stamp, 1451);
+    ReadStampPart(work.substr(0, at), stamp.day, stamp, 1451, sink);
     work = work.substr(at + 1);
   }
 
   std::size_t at = work.find(':');
   if (at == std::string_view::npos) return 0;
-  ReadStampPart(work.substr(0, at), stamp.hour, stamp, 1472);
+  ReadStampPart(work.substr(0, at), stamp.hour, stamp, 1472, sink);
   work = work.substr(at + 1);
   if (work.empty()) return 1;
 

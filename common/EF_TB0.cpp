@@ -127,53 +127,48 @@ std::string_view Cleaned(std::string& line) {
 
 }  // namespace
 
-int32_t ParseFlowParam(FlowParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  int32_t r = ParseValueKeys<FlowParam>(kFlowKeys, header, keyword, keyLen, View(line));
-  return r != 0 ? r : ParseTB0Param(header, keyword, keyLen, line);
+int32_t ParseFlowParam(FlowParam& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseValueKeys<FlowParam>(kFlowKeys, header, line.keyword, line.keyLen, View(line.rest));
+  return r != 0 ? r : ParseTB0Param(header, line, sink);
 }
 
-int32_t ParseTB0Param(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  int32_t r = ParseValueKeys<TB0Param>(kTB0Keys, header, keyword, keyLen, View(line));
+int32_t ParseTB0Param(TB0Param& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseValueKeys<TB0Param>(kTB0Keys, header, line.keyword, line.keyLen, View(line.rest));
   if (r != 0) return r;
-  r = ParseEnSimParamTB0(header, keyword, keyLen, line);
-  return r != 0 ? r : ParseCoordSysParamTB0(header, keyword, keyLen, line);
+  r = ParseEnSimParamTB0(header, line, sink);
+  return r != 0 ? r : ParseCoordSysParamTB0(header, line, sink);
 }
 
-int32_t ParseEnSimParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseEnSimPart(header, keyword, keyLen, line, "tb0", "Expected: TB0");
+int32_t ParseEnSimParamTB0(TB0Param& header, const HeaderLine& line, EnSimSink& sink) {
+  return ParseEnSimPart(header, line.keyword, line.keyLen, line.rest, "tb0", "Expected: TB0", sink);
 }
 
-int32_t ParseCoordSysParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return ParseCoordSysPart(header.coordSys, keyword, keyLen, line);
+int32_t ParseCoordSysParamTB0(TB0Param& header, const HeaderLine& line, EnSimSink&) {
+  return ParseCoordSysPart(header.coordSys, line.keyword, line.keyLen, line.rest);
 }
 
-int32_t ParseFlowColumnMetaData(FlowColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                std::span<char> line) {
-  int32_t r = ParseColumnKeys<FlowColumnMetaData>(kFlowColumns, header, keyword, keyLen, line);
-  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+int32_t ParseFlowColumnMetaData(FlowColumnMetaData& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseColumnKeys<FlowColumnMetaData>(kFlowColumns, header, line.keyword, line.keyLen, line.rest);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, line, sink);
 }
 
-int32_t ParseDivColumnMetaData(DivColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line) {
-  int32_t r = ParseColumnKeys<DivColumnMetaData>(kDivColumns, header, keyword, keyLen, line);
-  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+int32_t ParseDivColumnMetaData(DivColumnMetaData& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseColumnKeys<DivColumnMetaData>(kDivColumns, header, line.keyword, line.keyLen, line.rest);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, line, sink);
 }
 
-int32_t ParseResvInColumnMetaData(ResvInColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                  std::span<char> line) {
-  int32_t r = ParseColumnKeys<ResvInColumnMetaData>(kResvInColumns, header, keyword, keyLen, line);
-  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+int32_t ParseResvInColumnMetaData(ResvInColumnMetaData& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseColumnKeys<ResvInColumnMetaData>(kResvInColumns, header, line.keyword, line.keyLen, line.rest);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, line, sink);
 }
 
-int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                std::span<char> line) {
-  int32_t r = ParseColumnKeys<ResvColumnMetaData>(kResvColumns, header, keyword, keyLen, line);
-  return r != 0 ? r : ParseTB0ColumnMetaData(header, keyword, keyLen, line);
+int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, const HeaderLine& line, EnSimSink& sink) {
+  int32_t r = ParseColumnKeys<ResvColumnMetaData>(kResvColumns, header, line.keyword, line.keyLen, line.rest);
+  return r != 0 ? r : ParseTB0ColumnMetaData(header, line, sink);
 }
 
-int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line) {
-  return ParseColumnKeys<TB0ColumnMetaData>(kTB0Columns, header, keyword, keyLen, line);
+int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, const HeaderLine& line, EnSimSink&) {
+  return ParseColumnKeys<TB0ColumnMetaData>(kTB0Columns, header, line.keyword, line.keyLen, line.rest);
 }
 
 void GoToStartOfData(FreeReader& unit) {

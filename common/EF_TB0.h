@@ -2,8 +2,8 @@
 //
 // Header operations fill a TB0Param (or a record that extends it), column operations a
 // TB0ColumnMetaData (or an extension) from lines that list one value per column. The host
-// offers each lowered keyword line to the header operation of its file kind and, when that
-// answers 0, to the column operation of its kind. Arguments and results as in EF_R2C.h:
+// offers each keyword line (HeaderLine) to the header operation of its file kind and, when
+// that answers 0, to the column operation of its kind. Arguments and results as in EF_R2C.h:
 // 1 stored, -1 own keyword but value missing or not acceptable, 0 not its keyword.
 //
 // A column line sets colCount to its number of words and replaces the keyword's array by
@@ -15,6 +15,7 @@
 #include <span>
 #include <string_view>
 
+#include "EF_HeaderLines.h"
 #include "EF_Records.h"
 #include "text/freeform.h"
 
@@ -22,29 +23,28 @@ namespace mola {
 
 // ":deltat", ":unitconversion", ":name" (the table's own name), then ParseEnSimParamTB0 and,
 // when that answers 0, ParseCoordSysParamTB0.
-int32_t ParseTB0Param(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+int32_t ParseTB0Param(TB0Param& header, const HeaderLine& line, EnSimSink& sink);
 // The EnSimParam part, as ParseEnSimParam of the r2c reader but ":filetype" must be tb0.
-int32_t ParseEnSimParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+int32_t ParseEnSimParamTB0(TB0Param& header, const HeaderLine& line, EnSimSink& sink);
 // ":projection", ":ellipsoid", ":zone" into header.coordSys.
-int32_t ParseCoordSysParamTB0(TB0Param& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+int32_t ParseCoordSysParamTB0(TB0Param& header, const HeaderLine& line, EnSimSink& sink);
 // ":columnlocationx", ":columnlocationy", ":columnlocationx1", ":columnlocationy1",
 // ":columnname", ":columclasscount" (fills colType), ":columnunits", ":elevation".
-int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line);
+int32_t ParseTB0ColumnMetaData(TB0ColumnMetaData& header, const HeaderLine& line, EnSimSink& sink);
 
 // A header or column operation for records of type R.
 template <class R>
-using TB0Operation = int32_t (*)(R& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+using TB0Operation = int32_t (*)(R& header, const HeaderLine& line, EnSimSink& sink);
 
 // The operation of a record that adds no keyword to its base: the base's operation `Base`,
 // under the record's own type.
 template <class R, auto Base>
-int32_t ParseAsBase(R& header, std::string_view keyword, int32_t keyLen, std::span<char> line) {
-  return Base(header, keyword, keyLen, line);
+int32_t ParseAsBase(R& header, const HeaderLine& line, EnSimSink& sink) {
+  return Base(header, line, sink);
 }
 
 // ":routingdeltat", ":fillflag", then ParseTB0Param.
-int32_t ParseFlowParam(FlowParam& header, std::string_view keyword, int32_t keyLen, std::span<char> line);
+int32_t ParseFlowParam(FlowParam& header, const HeaderLine& line, EnSimSink& sink);
 // The other header records add no keyword: ParseTB0Param.
 inline constexpr TB0Operation<Temp2Param> ParseTemp2Param = ParseAsBase<Temp2Param, ParseTB0Param>;
 inline constexpr TB0Operation<RagParam> ParseRagParam = ParseAsBase<RagParam, ParseTB0Param>;
@@ -55,16 +55,12 @@ inline constexpr TB0Operation<CourseParam> ParseCourseParam = ParseAsBase<Course
 inline constexpr TB0Operation<LvlParam> ParseLvlParam = ParseAsBase<LvlParam, ParseTB0Param>;
 
 // ":coeff1" to ":coeff4", ":value1", then ParseTB0ColumnMetaData.
-int32_t ParseFlowColumnMetaData(FlowColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                std::span<char> line);
+int32_t ParseFlowColumnMetaData(FlowColumnMetaData& header, const HeaderLine& line, EnSimSink& sink);
 // ":value1", then ParseTB0ColumnMetaData.
-int32_t ParseDivColumnMetaData(DivColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                               std::span<char> line);
-int32_t ParseResvInColumnMetaData(ResvInColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                  std::span<char> line);
+int32_t ParseDivColumnMetaData(DivColumnMetaData& header, const HeaderLine& line, EnSimSink& sink);
+int32_t ParseResvInColumnMetaData(ResvInColumnMetaData& header, const HeaderLine& line, EnSimSink& sink);
 // ":coeff1" to ":coeff7", then ParseTB0ColumnMetaData.
-int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, std::string_view keyword, int32_t keyLen,
-                                std::span<char> line);
+int32_t ParseResvColumnMetaData(ResvColumnMetaData& header, const HeaderLine& line, EnSimSink& sink);
 // The other column records add no keyword: ParseTB0ColumnMetaData.
 inline constexpr TB0Operation<RagColumnMetaData> ParseRagColumnMetaData =
     ParseAsBase<RagColumnMetaData, ParseTB0ColumnMetaData>;

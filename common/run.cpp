@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "system/interrupts.h"
 #include "system/native_file.h"
 #include "system/paths.h"
 #include "system/terminal.h"
@@ -16,7 +17,15 @@ StopRequest StopOf(const Error& error, const StopTexts& texts) {
   return StopRequest(error.lines(), texts[error.kind], StopTexts::status(error.kind));
 }
 
-int RunMain(const std::function<void()>& body, const StopTexts& texts) {
+StopRequest Interrupted(std::string_view what, int exit_status) {
+  return StopRequest({}, "Run interrupted by " + std::string(what) + ": unfinished files removed", exit_status);
+}
+
+void InterruptCheck::Check() {
+  if (const NotedInterrupt noted = InterruptNoted()) throw Interrupted(noted.name, noted.exit_status);
+}
+
+int RunMain(const std::function<void()>& body, const StopTexts& texts, StopCheck* check) {
   PrepareConsole();
   StopRequest stop;
   try {
@@ -31,6 +40,13 @@ int RunMain(const std::function<void()>& body, const StopTexts& texts) {
     stop = StopOf(OutOfMemory("the tables of this run"), texts);
   } catch (const std::exception& e) {
     stop = StopOf(Error(Fault::Internal, std::string("unexpected failure: ") + e.what()), texts);
+  }
+  if (check) {
+    try {
+      check->Check();
+    } catch (const StopRequest& s) {
+      stop = s;
+    }
   }
   // The body's files were closed while the stop unwound; the stop text is the last line.
   for (const auto& line : stop.lines) SayKept(FreeLine(line));

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mola::EventParam event;
   fz::RunConverter("", [&] {
     // Lines that are not keyword lines are passed over, up to the end or an :EndHeader line.
-    auto offer = [&](const mola::HeaderLine& h) {
-      mola::ParseEventParam(event, h.keyword, h.keyLen, std::string_view(h.rest.data(), h.rest.size()));
-    };
+    mola::ConsoleSink sink;  // the discarded console
+    auto offer = [&](const mola::HeaderLine& h) { mola::ParseEventParam(event, h, sink); };
     while (mola::ReadHeaderLines(reader, offer) == mola::HeaderEnd::NotKeyword) {
     }
   });

@@ -16,14 +16,14 @@
 namespace {
 
 template <class R>
-using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
+using ParseFn = int32_t (*)(R&, const mola::HeaderLine&, mola::EnSimSink&);
 
 // Offers the line to one parse operation on its own copy of the rest.
 template <class R>
-void Offer(ParseFn<R> parse, R& header, const mola::HeaderLine& h) {
+void Offer(ParseFn<R> parse, R& header, const mola::HeaderLine& h, mola::EnSimSink& sink) {
   std::string rest(h.rest.data(), h.rest.size());
   try {
-    parse(header, h.keyword, h.keyLen, std::span<char>(rest));
+    parse(header, {h.keyword, h.keyLen, std::span<char>(rest)}, sink);
   } catch (const mola::StopRequest&) {
   } catch (const mola::Error&) {
   }
@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream log;
   mola::FreeReader reader;
   reader.AttachText(fz::AsText(data, size), "fuzz.r2c");
-  // Messages of the readers go to the discarded console.
+  // Messages of the readers are kept and dropped; the stamp lines go to the log.
+  mola::KeptLines sink(&log);
   fz::RunConverter("", [&] {
     mola::ShedParam shed;
     mola::RainParam rain;
@@ -47,14 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const mola::HeaderEnd end = mola::ReadHeaderLines(
         reader,
         [&](const mola::HeaderLine& h) {
-          Offer<mola::ShedParam>(mola::ParseShedParam, shed, h);
-          Offer<mola::RainParam>(mola::ParseRainParam, rain, h);
-          Offer<mola::TempParam>(mola::ParseTempParam, temp, h);
-          Offer<mola::GSMParam>(mola::ParseGSMParam, gsm, h);
-          Offer<mola::SWEParam>(mola::ParseSWEParam, swe, h);
-          Offer<mola::FrameRecord>(mola::ParseFrameLine, frame, h);
-        },
-        &log);
+          Offer<mola::ShedParam>(mola::ParseShedParam, shed, h, sink);
+          Offer<mola::RainParam>(mola::ParseRainParam, rain, h, sink);
+          Offer<mola::TempParam>(mola::ParseTempParam, temp, h, sink);
+          Offer<mola::GSMParam>(mola::ParseGSMParam, gsm, h, sink);
+          Offer<mola::SWEParam>(mola::ParseSWEParam, swe, h, sink);
+          Offer<mola::FrameRecord>(mola::ParseFrameLine, frame, h, sink);
+        });
     // The data blocks begin at the line that ended a header without :EndHeader.
     if (end == mola::HeaderEnd::NotKeyword) {
       const int64_t data_line = reader.line_number();

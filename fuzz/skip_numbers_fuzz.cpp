@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "text/byte_scans.h"  // mola::testing::UseWideScan
 #include "text/freeform.h"
 
 namespace {

@@ -19,16 +19,17 @@
 namespace {
 
 template <class R>
-using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
+using ParseFn = int32_t (*)(R&, const mola::HeaderLine&, mola::EnSimSink&);
 
 // Offers the line to the header operation and, when that answers 0, to the column one.
 template <class H, class C>
 void Offer(ParseFn<H> header_parse, H& header, ParseFn<C> column_parse, C& columns, const mola::HeaderLine& h) {
   std::string rest(h.rest.data(), h.rest.size());
   try {
-    if (header_parse(header, h.keyword, h.keyLen, std::span<char>(rest)) == 0) {
+    mola::ConsoleSink sink;  // the discarded console
+    if (header_parse(header, {h.keyword, h.keyLen, std::span<char>(rest)}, sink) == 0) {
       rest.assign(h.rest.data(), h.rest.size());
-      column_parse(columns, h.keyword, h.keyLen, std::span<char>(rest));
+      column_parse(columns, {h.keyword, h.keyLen, std::span<char>(rest)}, sink);
     }
   } catch (const mola::StopRequest&) {
   } catch (const mola::Error&) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "system/native_file.h"
 #include "tables.h"
 
 namespace molapy {
@@ -130,6 +131,24 @@ void RaiseUsage(const std::string& argument, const std::optional<std::string>& g
       argument + ": " + (given ? mola::Quoted(*given) + " " : std::string("missing: ")) + expected;
   RaiseInstance(classes.usage, {message}, "usage", py::none(), py::none(), py::str(argument),
                 given ? py::object(Text(*given)) : py::object(py::none()), py::str(expected), "", {});
+}
+
+std::filesystem::path PathArgument(const py::object& value, const std::string& argument, const std::string& expected) {
+  std::string bytes;
+  bool ok = false;
+  try {
+    bytes = py::module_::import("os").attr("fsencode")(value).cast<std::string>();
+    ok = true;
+  } catch (py::error_already_set&) {
+  } catch (py::cast_error&) {
+  }
+  if (!ok || bytes.empty() || bytes.find('\0') != std::string::npos)
+    RaiseUsage(argument, py::str(py::repr(value)).cast<std::string>(), expected);
+  return mola::PathOfFileSystemBytes(bytes);
+}
+
+py::object PathObject(const std::filesystem::path& path) {
+  return py::module_::import("os").attr("fsdecode")(py::bytes(mola::FileSystemBytesOf(path)));
 }
 
 void RaiseBusy(const std::string& what) {

@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,13 @@ struct Failure {
 // mola.UsageError (also a ValueError) for an argument: raised before anything is read.
 [[noreturn]] void RaiseUsage(const std::string& argument, const std::optional<std::string>& given,
                              const std::string& expected);
+// A file or folder name argument: a str, bytes or os.PathLike, taken through os.fsencode, so
+// that every name the file system holds works (one that is not UTF-8 too). Anything else, or
+// an empty name, or one holding a NUL byte, raises UsageError: `argument` is not `expected`.
+std::filesystem::path PathArgument(const py::object& value, const std::string& argument, const std::string& expected);
+// The path as Python shows a file name: os.fsdecode of its bytes.
+py::object PathObject(const std::filesystem::path& path);
+
 // mola.BusyError (also a RuntimeError): another run is in progress in this process.
 [[noreturn]] void RaiseBusy(const std::string& what);
 

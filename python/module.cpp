@@ -1,5 +1,6 @@
 // The Python module mola: make_MOLA_bsn and MOLA_QX_P as functions, and readers of the files
 // they write, all through the project's library.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -30,7 +31,15 @@ another is in progress).
 One run at a time per process: the library keeps one working folder and one console for the
 whole process, so a run started from another thread while one is in progress raises
 mola.BusyError at once, before it reads or writes anything; the readers may be called at any
-time, from any thread, also during a run.)";
+time, from any thread, also during a run: they print nothing and never write into a run's
+console (what the library's reader says about a file it refuses follows the message of the
+mola.Error raised). numpy is imported with the module.
+
+Ctrl-C during a run stops it as any stop does (the file being written removed, the folder
+lock released) at the end of a stage or within a few thousand rows, and raises
+KeyboardInterrupt; also when it comes while echo=True writes to a Python-level sys.stdout.
+File and folder names are str, bytes or os.PathLike, taken through os.fsencode (names that
+are not UTF-8 work); anything else raises mola.UsageError.)";
 
 // The docstrings of the runs: the signature, the program's summary and its working folder's
 // files (bsn_help.h, pcp_help.h, shared with --help), then what the function adds.
@@ -95,6 +104,27 @@ read; mola.Error when the run stops (message: the program's lines and its stop t
 "Program aborted in Mola-QX_Q: read error"); mola.BusyError when another run is in progress
 in this process (one run at a time).)";
 
+constexpr const char* kConvertTemperatureSignature =
+    "convert_temperature(folder, *, trace=True, strict=False, echo=False) -> RunResult";
+constexpr const char* kConvertDischargeSignature =
+    "convert_discharge(folder, *, routing_delta_t=1, trace=True, strict=False, echo=False) -> RunResult";
+
+// What convert_temperature and convert_discharge add to the precipitation run.
+constexpr const char* kConvertTemperatureAfterFolder = R"(As convert_precipitation, on data\Tobs.txt (degrees C): it writes tem_station_location.xyz,
+the trace fort.556 and tempr\YYYY0101_tem.tb0 for every year, in the rain-gauge files' layout
+with units dC, :CreationDate the run's date and time (that of SOURCE_DATE_EPOCH, in UTC, when
+set) and an :Elevation line with each station's subbasin mean elevation. -9999 in a station
+column (it would be read as -9999 degrees C) and temperatures outside -90 to 60 degrees C are
+warned; strict=True stops on them. Returns a RunResult; raises as convert_precipitation.)";
+constexpr const char* kConvertDischargeAfterFolder = R"(As convert_precipitation, on data\Qobs.txt (m3/s): it writes str_station_location.xyz, the
+trace fort.557 and strfw\YYYY0101_str.tb0 for every year, in the rain-gauge files' layout with
+units m3/s, :CreationDate the run's date and time (that of SOURCE_DATE_EPOCH, in UTC, when
+set), :RoutingDeltaT routing_delta_t (hours), :FillFlag n and :Coeff1 to :Coeff4 0 (no rating
+curve). A day marked -9999 is written as -1.0: the grid model reads a negative discharge as a
+day without an observation; a console line per station gives the number of such days. A
+negative discharge other than -9999 is warned; strict=True stops on it. Returns a RunResult;
+raises as convert_precipitation, and ValueError for a routing_delta_t below 1.)";
+
 // A run's docstring: its signature, the program's summary and the folder's files, then `rest`.
 std::string RunDoc(std::string_view signature, std::string_view summary, std::string_view folder_text,
                    std::string_view rest) {
@@ -102,7 +132,7 @@ std::string RunDoc(std::string_view signature, std::string_view summary, std::st
          std::string(rest);
 }
 
-constexpr std::string_view kFolderArgument = "`folder` (str or os.PathLike)";
+constexpr std::string_view kFolderArgument = "`folder` (str, bytes or os.PathLike)";
 
 constexpr const char* kReadR2cHeaderDoc = R"(read_r2c_header(path) -> dict
 
@@ -139,11 +169,14 @@ error", field "column NAME") or a table that is not a watershed table ("unusable
 
 constexpr const char* kReadTb0Doc = R"(read_tb0(path, *, as_dataframe=False) -> dict or pandas.DataFrame
 
-Reads an EnSim tb0 table (a rain-gauge year file raing\YYYY0101_rag.tb0 as
-convert_precipitation writes it) through the library's tb0 reader:
+Reads an EnSim tb0 table (a year file raing\YYYY0101_rag.tb0, tempr\YYYY0101_tem.tb0 or
+strfw\YYYY0101_str.tb0 as convert_precipitation, convert_temperature or convert_discharge
+write it) through the library's tb0 reader and the tb0 module's rows reader:
   header    dict: fileType, application, writtenBy, creationDate, dataType, version, name,
             attributes, projection, ellipsoid, zone, unitConversion, deltaT (hours),
             tableName (:Name), startDate and startTime (as written, or None), keywords, other
+            (the keyword lines stored nowhere else, as written: a streamflow file's
+            :RoutingDeltaT, :FillFlag and :Coeff1 to :Coeff4)
   columns   dict: name, units, type (lists of str), x, y, elevation (float32 arrays), one
             entry per column
   values    numpy float32 array, one row per time step, one column per column
@@ -172,7 +205,7 @@ words, "Program aborted in EF_module @ 2763"), "read error" for a value that doe
 
 constexpr const char* kRunResultDoc = R"(What a run that ended normally leaves.
 
-  program    "make_MOLA_bsn" or "MOLA_QX_P"
+  program    "make_MOLA_bsn", "MOLA_QX_P", "MOLA_QX_T" or "MOLA_QX_Q"
   folder     the working folder (absolute)
   console    the console lines, as the program writes them
   warnings   the console lines that begin "Warning: "
@@ -186,18 +219,27 @@ PYBIND11_MODULE(mola, m) {
   py::options options;
   options.disable_function_signatures();
   m.doc() = kModuleDoc;
+  // numpy is made ready here, while the import holds the GIL and no reader can run: pybind11
+  // looks numpy up on first use inside a C++ static, and a second thread whose first reader
+  // call waited on that static's guard while holding the GIL hung the interpreter. Without
+  // numpy the module still loads (the runs need none; a reader then raises ImportError).
+  try {
+    py::module_::import("numpy");
+    py::detail::npy_api::get();
+  } catch (py::error_already_set&) {
+  }
   m.attr("__version__") = mola::kVersion;
   molapy::DefineErrors(m);
 
   py::class_<molapy::RunResult>(m, "RunResult", kRunResultDoc)
       .def_readonly("program", &molapy::RunResult::program)
-      .def_readonly("folder", &molapy::RunResult::folder)
+      .def_property_readonly("folder", [](const molapy::RunResult& r) { return molapy::PathObject(r.folder); })
       .def_readonly("trace", &molapy::RunResult::trace)
       .def_readonly("strict", &molapy::RunResult::strict)
       .def_property_readonly("console", [](const molapy::RunResult& r) { return molapy::TextList(r.console); })
       .def_property_readonly("warnings", [](const molapy::RunResult& r) { return molapy::TextList(r.warnings); })
       .def("__repr__", [](const molapy::RunResult& r) {
-        return "<mola.RunResult " + r.program + " in " + py::repr(py::str(r.folder)).cast<std::string>() + ": " +
+        return "<mola.RunResult " + r.program + " in " + py::repr(molapy::PathObject(r.folder)).cast<std::string>() + ": " +
                std::to_string(r.console.size()) + " console lines, " + std::to_string(r.warnings.size()) +
                " warnings>";
       });
@@ -216,6 +258,18 @@ PYBIND11_MODULE(mola, m) {
   m.def("convert_precipitation", &molapy::ConvertPrecipitation, convert_precipitation_doc.c_str(), py::arg("folder"),
         py::kw_only(), py::arg("trace").noconvert() = true, py::arg("strict").noconvert() = false,
         py::arg("echo").noconvert() = false);
+  static const std::string convert_temperature_doc =
+      RunDoc(kConvertTemperatureSignature, pcp::kTemperatureSummary,
+             pcp::FolderText(kFolderArgument, "make_basin", pcp::TableKind::Temperature), kConvertTemperatureAfterFolder);
+  static const std::string convert_discharge_doc =
+      RunDoc(kConvertDischargeSignature, pcp::kDischargeSummary,
+             pcp::FolderText(kFolderArgument, "make_basin", pcp::TableKind::Discharge), kConvertDischargeAfterFolder);
+  m.def("convert_temperature", &molapy::ConvertTemperature, convert_temperature_doc.c_str(), py::arg("folder"),
+        py::kw_only(), py::arg("trace").noconvert() = true, py::arg("strict").noconvert() = false,
+        py::arg("echo").noconvert() = false);
+  m.def("convert_discharge", &molapy::ConvertDischarge, convert_discharge_doc.c_str(), py::arg("folder"),
+        py::kw_only(), py::arg("routing_delta_t") = 1, py::arg("trace").noconvert() = true,
+        py::arg("strict").noconvert() = false, py::arg("echo").noconvert() = false);
   m.def("read_r2c_header", &molapy::ReadR2cHeader, kReadR2cHeaderDoc, py::arg("path"));
   m.def("read_watershed", &molapy::ReadWatershed, kReadWatershedDoc, py::arg("path"));
   m.def("read_tb0", &molapy::ReadTb0, kReadTb0Doc, py::arg("path"), py::kw_only(),

@@ -14,8 +14,9 @@
 
 #include "EF_HeaderLines.h"
 #include "EF_Module.h"
-#include "EF_WatershedTable.h"
 #include "errors.h"
+#include "formats/tb0_file.h"
+#include "formats/watershed_table.h"
 #include "text/freeform.h"
 
 namespace molapy {
@@ -25,7 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs `read` without the GIL (the readers touch no Python object and no process-wide state
-// of the library, so they may run beside a conversion); a failure is raised as mola.Error.
+// of the library: the parse operations' lines go to the reader's own sink, never to the
+// console, so they may run beside a conversion); a failure is raised as mola.Error.
 template <class Read>
 void ReadReleased(Read read) {
   std::optional<Failure> failure;
@@ -41,15 +43,7 @@ void ReadReleased(Read read) {
 }
 
 fs::path PathArgument(const py::object& path) {
-  py::object text;
-  try {
-    text = py::module_::import("os").attr("fspath")(path);
-  } catch (py::error_already_set&) {
-    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
-  }
-  if (!py::isinstance<py::str>(text))
-    RaiseUsage("path", py::str(py::repr(path)).cast<std::string>(), "is not a file name (str or os.PathLike)");
-  return fs::path(text.cast<std::string>());
+  return molapy::PathArgument(path, "path", "is not a file name (str, bytes or os.PathLike)");
 }
 
 template <class T>
@@ -83,12 +77,16 @@ std::string RestText(const mola::HeaderLine& h) {
 }
 
 // A keyword that the reader's parse operation owns but whose value (`rest`, as the line held
-// it before the operation took words from it) it could not take.
-[[noreturn]] void Refused(const mola::FreeReader& in, const mola::HeaderLine& h, const std::string& rest) {
-  throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                    "the value of " + std::string(h.key()) + " is missing or not acceptable")
-      .At(std::string(h.key()))
-      .Found(rest);
+// it before the operation took words from it) it could not take; what the operation said
+// about it (`said`) follows as further lines of the error.
+[[noreturn]] void Refused(const mola::FreeReader& in, const mola::HeaderLine& h, const std::string& rest,
+                          mola::KeptLines& said) {
+  mola::Error e(mola::Fault::Input, in.name(), in.line_number(),
+                "the value of " + std::string(h.key()) + " is missing or not acceptable");
+  e.At(std::string(h.key())).Found(rest);
+  for (std::string& line : said.lines) e.Note(std::move(line));
+  said.lines.clear();
+  throw e;
 }
 
 [[noreturn]] void NoEndHeader(const mola::FreeReader& in, mola::HeaderEnd end) {
@@ -155,132 +153,6 @@ py::dict ShedDict(const mola::ShedParam& h, const std::vector<std::string>& keyw
   return d;
 }
 
-// An r2c header read through the shed reader (the r2c keywords and those of a watershed
-// table), up to :EndHeader; the reader stands after that line.
-struct R2cHeader {
-  mola::ShedParam header;
-  std::vector<std::string> keywords;                      // as read, lowered
-  std::vector<std::pair<std::string, std::string>> other;  // keywords no parse operation owns
-};
-
-void ReadR2c(mola::FreeReader& in, R2cHeader& r) {
-  mola::InitShedParam(r.header);
-  const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
-    const std::string rest = RestText(h);
-    const int32_t answer = mola::ParseShedParam(r.header, h.keyword, h.keyLen, h.rest);
-    if (answer == -1) Refused(in, h, rest);
-    r.keywords.emplace_back(h.key());
-    if (answer == 0) r.other.emplace_back(std::string(h.key()), rest);
-  });
-  if (end != mola::HeaderEnd::EndHeader) NoEndHeader(in, end);
-}
-
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-bool Overflowed(std::string_view text) {
-  return !text.empty() && text.find_first_not_of('*') == std::string_view::npos;
-}
-
-// The grid table of a watershed table: one column per field of the layout make_MOLA_bsn
-// writes, then one per class fraction, named by the column heading.
-struct GridTable {
-  std::vector<std::string> names;
-  std::vector<std::vector<int32_t>> integers;  // by field, for the whole-number fields
-  std::vector<std::vector<float>> reals;       // by field, for the others and the classes
-  std::vector<bool> integer;
-};
-
-void ReadGridTable(mola::FreeReader& in, const mola::ShedParam& header, GridTable& t) {
-  std::string_view raw;
-  // The comment line, then the column heading: "n, next, row, ..., gridarea," and the classes.
-  for (;;) {
-    if (!in.ReadLine(raw))
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(), "the file ends before the column heading");
-    const std::string_view text = Trimmed(raw);
-    if (text.empty() || text.front() == '#') continue;
-    if (!text.starts_with("n,"))
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                        "the column heading (n, next, row, col, ...) is missing: it is not a watershed table");
-    break;
-  }
-  constexpr std::size_t classes_at = mola::kWatershedClassesAt;
-  constexpr auto class_width = static_cast<std::size_t>(mola::kWatershedClassWidth);
-  std::vector<std::string> class_names;
-  {
-    std::string heading(raw.size() > classes_at ? raw.substr(classes_at) : std::string_view());
-    std::istringstream words(heading);
-    for (std::string w; words >> w;) class_names.push_back(w);
-  }
-  const int32_t classes = header.classCount;
-  if (static_cast<int32_t>(class_names.size()) != classes)
-    throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                      "the column heading names " + std::to_string(class_names.size()) + " classes; :ClassCount says " +
-                          std::to_string(classes));
-  for (const mola::WatershedColumn& f : mola::kWatershedColumns) {
-    if (f.field == mola::WatershedField::Gap) continue;
-    t.names.emplace_back(f.name);
-    t.integer.push_back(f.integer);
-  }
-  for (const auto& name : class_names) {
-    std::string unique = name;
-    for (int k = 2; std::find(t.names.begin(), t.names.end(), unique) != t.names.end(); ++k)
-      unique = name + "_" + std::to_string(k);
-    t.names.push_back(unique);
-    t.integer.push_back(false);
-  }
-  t.integers.resize(t.names.size());
-  t.reals.resize(t.names.size());
-  const int32_t rows = header.totalNumOfGrids;
-  for (int32_t n = 1; n <= rows; ++n) {
-    if (!in.ReadLine(raw))
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                        "the table ends after " + std::to_string(n - 1) + " grid rows; :TotalNumOfGrids says " +
-                            std::to_string(rows));
-    auto field_text = [&](std::string_view name, std::size_t at, std::size_t width) {
-      if (raw.size() < at + width)
-        throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                          "the grid row is " + std::to_string(raw.size()) + " characters long; its column " +
-                              std::string(name) + " ends at character " + std::to_string(at + width));
-      return Trimmed(raw.substr(at, width));
-    };
-    auto read = [&](std::string_view name, std::string_view text, mola::FieldRef ref) {
-      if (const char* what = mola::ParseField(text, ref))
-        throw mola::Error(mola::Fault::Read, in.name(), in.line_number(), what)
-            .At("column " + std::string(name))
-            .Found(text);
-    };
-    std::size_t c = 0;
-    for (const mola::WatershedColumn& f : mola::kWatershedColumns) {
-      if (f.field == mola::WatershedField::Gap) continue;
-      const std::string_view text = field_text(f.name, f.at, static_cast<std::size_t>(f.w));
-      if (f.integer) {
-        int32_t v = 0;
-        // A number too wide for its field is written as asterisks; the grid number is known.
-        if (Overflowed(text))
-          v = c == 0 ? n : -1;
-        else
-          read(f.name, text, mola::Ref(v));
-        t.integers[c].push_back(v);
-      } else {
-        float v = 0;
-        read(f.name, text, mola::Ref(v));
-        t.reals[c].push_back(v);
-      }
-      ++c;
-    }
-    for (int32_t k = 0; k < classes; ++k, ++c) {
-      float v = 0;
-      read(t.names[c], field_text(t.names[c], classes_at + class_width * static_cast<std::size_t>(k), class_width),
-           mola::Ref(v));
-      t.reals[c].push_back(v);
-    }
-  }
-}
-
 // A tb0 table: its header and column metadata read through the rain-gauge reader, then one
 // row of values per time step.
 struct Tb0Table {
@@ -296,11 +168,12 @@ struct Tb0Table {
 void ReadTb0Table(mola::FreeReader& in, Tb0Table& t) {
   mola::InitRagParam(t.header);
   mola::InitRagColumnMetaData(t.columns);
+  mola::KeptLines said;
   const mola::HeaderEnd end = mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) {
     const std::string rest = RestText(h);
-    int32_t answer = mola::ParseRagParam(t.header, h.keyword, h.keyLen, h.rest);
-    if (answer == 0) answer = mola::ParseRagColumnMetaData(t.columns, h.keyword, h.keyLen, h.rest);
-    if (answer == -1) Refused(in, h, rest);
+    int32_t answer = mola::ParseRagParam(t.header, h, said);
+    if (answer == 0) answer = mola::ParseRagColumnMetaData(t.columns, h, said);
+    if (answer == -1) Refused(in, h, rest, said);
     t.keywords.emplace_back(h.key());
     if (answer != 0) return;
     if (h.key() == ":startdate")
@@ -311,26 +184,7 @@ void ReadTb0Table(mola::FreeReader& in, Tb0Table& t) {
       t.other.emplace_back(std::string(h.key()), rest);
   });
   if (end != mola::HeaderEnd::EndHeader) NoEndHeader(in, end);
-  const int32_t columns = t.columns.colCount;
-  in.RefuseNullValues(true);
-  float v = 0;
-  for (;;) {
-    in.BeginRecord();
-    const mola::ReadStatus first = columns > 0 ? in.Next(v) : mola::ReadStatus::End;
-    if (first == mola::ReadStatus::End) break;
-    if (first != mola::ReadStatus::Ok) in.StopOnError();
-    // A row is one line: a short row must not take the next line's values.
-    const int64_t row_line = in.line_number();
-    t.values.push_back(v);
-    for (int32_t c = 2; c <= columns; ++c) {
-      in.Get(v);
-      t.values.push_back(v);
-    }
-    if (in.line_number() != row_line)
-      throw mola::Error(mola::Fault::Read, in.name(), row_line,
-                        "the row holds fewer values than the " + std::to_string(columns) + " columns");
-    ++t.rows;
-  }
+  t.rows = mola::ReadTb0Rows(in, t.columns.colCount, t.values);
 }
 
 // Minutes since 1970-01-01 00:00 of "yyyy-mm-dd" (or yyyy/mm/dd) and "hh:mm[:ss[.f]]".
@@ -390,40 +244,47 @@ py::dict EventDict(const mola::EventParam& e, const std::vector<std::string>& ke
 
 py::dict ReadR2cHeader(const py::object& path) {
   const fs::path file = PathArgument(path);
-  R2cHeader r;
+  mola::WatershedHeader r;
   ReadReleased([&] {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
-    ReadR2c(in, r);
+    mola::KeptLines said;
+    try {
+      mola::ReadWatershedHeader(in, r, said);
+    } catch (mola::Error& e) {
+      for (std::string& line : said.lines) e.Note(std::move(line));  // what the shed reader said
+      throw;
+    }
   });
-  return ShedDict(r.header, r.keywords, r.other);
+  return ShedDict(r.shed, r.keywords, r.other);
 }
 
 py::dict ReadWatershed(const py::object& path) {
   const fs::path file = PathArgument(path);
-  R2cHeader r;
-  GridTable t;
+  mola::WatershedTable t;
   ReadReleased([&] {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
-    ReadR2c(in, r);
-    if (r.header.totalNumOfGrids < 1)
-      throw mola::Error(mola::Fault::Input, in.name(), in.line_number(),
-                        "the header gives no :TotalNumOfGrids: it is not a watershed table");
-    ReadGridTable(in, r.header, t);
+    mola::KeptLines said;
+    try {
+      mola::ReadWatershedTable(in, t, said);
+    } catch (mola::Error& e) {
+      for (std::string& line : said.lines) e.Note(std::move(line));  // what the shed reader said
+      throw;
+    }
   });
   py::dict columns;
-  for (std::size_t c = 0; c < t.names.size(); ++c) {
-    if (t.integer[c]) {
-      const auto n = static_cast<py::ssize_t>(t.integers[c].size());
-      columns[Text(t.names[c])] = ArrayOf(std::move(t.integers[c]), {n});
+  for (mola::WatershedColumnValues& c : t.columns) {
+    if (c.integer) {
+      const auto n = static_cast<py::ssize_t>(c.integers.size());
+      columns[Text(c.name)] = ArrayOf(std::move(c.integers), {n});
     } else {
-      const auto n = static_cast<py::ssize_t>(t.reals[c].size());
-      columns[Text(t.names[c])] = ArrayOf(std::move(t.reals[c]), {n});
+      const auto n = static_cast<py::ssize_t>(c.reals.size());
+      columns[Text(c.name)] = ArrayOf(std::move(c.reals), {n});
     }
   }
   py::dict d;
-  d["header"] = ShedDict(r.header, r.keywords, r.other);
+  d["header"] = ShedDict(t.header.shed, t.header.keywords, t.header.other);
   d["columns"] = columns;
   return d;
 }
@@ -495,6 +356,7 @@ py::dict ReadEvent(const py::object& path) {
     mola::FreeReader in;
     in.OpenPath(file, mola::OpenMode::MustExist);
     mola::InitEventParam(e);
+    mola::KeptLines said;
     // An event file is keyword lines up to its end (or an :EndHeader line); other lines are
     // passed over. Its first lines, :FileType and :FileVersionNo, describe the file: they are
     // kept here, not offered to the event reader, which knows only the events' keywords.
@@ -504,8 +366,8 @@ py::dict ReadEvent(const py::object& path) {
                file_lines[h.key() == ":filetype" ? 0 : 1] = RestText(h);
                return;
              }
-             const std::string_view rest(h.rest.data(), h.rest.size());
-             if (mola::ParseEventParam(e, h.keyword, h.keyLen, rest) == -1) Refused(in, h, RestText(h));
+             const std::string rest = RestText(h);
+             if (mola::ParseEventParam(e, h, said) == -1) Refused(in, h, rest, said);
            }) == mola::HeaderEnd::NotKeyword) {
     }
   });

@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "pcp_stages.h"
 #include "run.h"
+#include "system/native_file.h"
 #include "system/paths.h"
 #include "text/console.h"
 
@@ -41,10 +42,48 @@ class RunTurn {
   bool taken_;
 };
 
+// The stop check of a run from Python: at each stage and every few thousand rows it takes the
+// GIL briefly and lets Python run its signal handlers (PyErr_CheckSignals). An exception they
+// raise (KeyboardInterrupt for Ctrl-C) ends the run as any stop does and is raised to the
+// caller once the run has unwound; so is one that the echo's sys.stdout.write raised.
+class PythonStopCheck final : public mola::StopCheck {
+ public:
+  void Check() override {
+    if (!pending_) {
+      py::gil_scoped_acquire gil;
+      if (PyErr_CheckSignals() != 0) pending_.emplace();  // takes the error set
+    }
+    if (pending_) throw mola::Interrupted(Named(), 130);
+  }
+  // Keeps an exception that must reach the caller (call with the GIL, inside a catch block).
+  void Keep(py::error_already_set& e) {
+    if (!pending_) pending_.emplace(std::move(e));
+  }
+  // Raises the kept exception, if any (with the GIL).
+  void RaisePending() {
+    if (!pending_) return;
+    py::error_already_set e = std::move(*pending_);
+    pending_.reset();
+    throw e;
+  }
+  ~PythonStopCheck() {
+    if (!pending_) return;
+    py::gil_scoped_acquire gil;
+    pending_.reset();
+  }
+
+ private:
+  std::string Named() const {
+    py::gil_scoped_acquire gil;
+    return py::str(pending_->type().attr("__name__")).cast<std::string>();
+  }
+  std::optional<py::error_already_set> pending_;
+};
+
 // The console of a run: kept line by line and, with echo, written to sys.stdout as each line ends.
 class ConsoleCapture : public std::streambuf {
  public:
-  explicit ConsoleCapture(bool echo) : echo_(echo) {}
+  ConsoleCapture(bool echo, PythonStopCheck& check) : echo_(echo), check_(check) {}
 
   std::vector<std::string> lines;
 
@@ -75,33 +114,31 @@ class ConsoleCapture : public std::streambuf {
     partial_.clear();
     if (echo_) Echo(lines.back());
   }
-  static void Echo(const std::string& line) {
+  // A failing write of sys.stdout does not end the run (it is reported as unraisable), but an
+  // exception that is no Exception (KeyboardInterrupt from a signal handler that ran while
+  // Python code of the write ran, SystemExit) ends it at the next check and reaches the caller.
+  void Echo(const std::string& line) {
     py::gil_scoped_acquire gil;
     try {
       py::module_::import("sys").attr("stdout").attr("write")(Text(line + "\n"));
     } catch (py::error_already_set& e) {
-      e.discard_as_unraisable("mola: echo of the console");
+      if (e.matches(PyExc_Exception))
+        e.discard_as_unraisable("mola: echo of the console");
+      else
+        check_.Keep(e);
     }
   }
 
   bool echo_;
+  PythonStopCheck& check_;
   std::string partial_;
 };
 
-// The working folder argument: a str or os.PathLike naming a folder that exists.
+// The working folder argument: a str, bytes or os.PathLike naming a folder that exists.
 fs::path FolderArgument(const py::object& folder) {
-  py::object text;
-  try {
-    text = py::module_::import("os").attr("fspath")(folder);
-  } catch (py::error_already_set&) {
-    RaiseUsage("folder", py::str(py::repr(folder)).cast<std::string>(), "is not a folder name (str or os.PathLike)");
-  }
-  if (!py::isinstance<py::str>(text))
-    RaiseUsage("folder", py::str(py::repr(folder)).cast<std::string>(), "is not a folder name (str or os.PathLike)");
-  const std::string name = text.cast<std::string>();
-  const fs::path path(name);
+  const fs::path path = PathArgument(folder, "folder", "is not a folder name (str, bytes or os.PathLike)");
   std::error_code ec;
-  if (name.empty() || !fs::is_directory(path, ec)) RaiseUsage("folder", name, "is not an existing working folder");
+  if (!fs::is_directory(path, ec)) RaiseUsage("folder", mola::PathText(path), "is not an existing working folder");
   fs::path absolute = fs::absolute(path, ec);
   return ec ? path : absolute;
 }
@@ -127,7 +164,14 @@ std::optional<int32_t> Int32Of(const py::object& value) {
 }
 
 std::string Shown(const py::object& value) {
-  return py::isinstance<py::str>(value) ? value.cast<std::string>() : py::str(py::repr(value)).cast<std::string>();
+  if (py::isinstance<py::str>(value)) {
+    try {
+      return value.cast<std::string>();
+    } catch (py::cast_error&) {  // a str that is no UTF-8 text (os.fsdecode of other bytes)
+      PyErr_Clear();
+    }
+  }
+  return py::str(py::repr(value)).cast<std::string>();
 }
 
 // Runs `body` as the program's main runs it, in `folder`, with the console captured and no
@@ -139,7 +183,8 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
   if (!turn.taken())
     RaiseBusy("another run of make_basin or convert_precipitation is in progress in this process; runs take turns "
               "(the library keeps one working folder and one console for the process)");
-  ConsoleCapture capture(echo);
+  PythonStopCheck check;
+  ConsoleCapture capture(echo, check);
   std::ostream out(&capture);
   std::istringstream no_input;
   std::optional<Failure> failure;
@@ -152,19 +197,21 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
     mola::RunMain(
         [&] {
           try {
-            body();
+            body(&check);
           } catch (...) {
             failure = Failure::Current();
             throw;
           }
         },
-        texts);
+        texts, &check);
     out.flush();
     capture.Finish();
     mola::RedirectConsole(nullptr, nullptr);
     mola::SetWorkingFolder(previous);
     mola::ForgetFolderListings();
   }
+  // An interrupt is raised as itself (KeyboardInterrupt), whatever the run ended with.
+  check.RaisePending();
   if (failure) {
     failure->console = std::move(capture.lines);
     if (failure->error) failure->stop_text = texts[failure->error->kind];
@@ -172,7 +219,7 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
   }
   RunResult result;
   result.program = std::string(program);
-  result.folder = folder.string();
+  result.folder = folder;
   result.trace = trace;
   result.strict = strict;
   result.console = std::move(capture.lines);
@@ -185,14 +232,8 @@ RunResult Run(std::string_view program, const fs::path& folder, bool trace, bool
 // None or a name, only with positions.
 std::string PositionsArgument(const py::object& positions) {
   if (positions.is_none()) return {};
-  py::object text;
-  try {
-    text = py::module_::import("os").attr("fspath")(positions);
-  } catch (py::error_already_set&) {
-  }
-  if (!text || !py::isinstance<py::str>(text) || text.cast<std::string>().empty())
-    RaiseUsage("positions", Shown(positions), "is not a layer's file name, FILE or FILE:LAYER (str or os.PathLike)");
-  return text.cast<std::string>();
+  return mola::FileSystemBytesOf(PathArgument(
+      positions, "positions", "is not a layer's file name, FILE or FILE:LAYER (str, bytes or os.PathLike)"));
 }
 std::string FieldArgument(const char* name, const py::object& field, bool positions) {
   if (field.is_none()) return {};
@@ -229,8 +270,9 @@ RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py
   const mola::gis::PositionFields fields{FieldArgument("subid_field", subid_field, !layer.empty()),
                                          FieldArgument("elevation_field", elevation_field, !layer.empty())};
 
-  return Run("make_MOLA_bsn", where, trace, strict, echo, bsn::kStopTexts, [&] {
+  return Run("make_MOLA_bsn", where, trace, strict, echo, bsn::kStopTexts, [&](mola::StopCheck* check) {
     bsn::BasinRun run;
+    run.stop_check = check;
     run.trace = trace;
     run.strict = strict;
     if (by_name) run.columns = bsn::ColumnReading::ByName;
@@ -247,14 +289,38 @@ RunResult MakeBasin(const py::object& folder, const py::object& outlet, const py
   });
 }
 
-RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo) {
-  const fs::path where = FolderArgument(folder);
-  return Run("MOLA_QX_P", where, trace, strict, echo, pcp::kStopTexts, [&] {
+namespace {
+
+// One run of the daily-table converter on the table of `kind`.
+RunResult ConvertTable(const char* program, pcp::TableKind kind, const fs::path& where, int32_t routing_delta_t,
+                       bool trace, bool strict, bool echo) {
+  return Run(program, where, trace, strict, echo, pcp::kStopTexts, [&](mola::StopCheck* check) {
     pcp::PcpRun run;
+    run.kind = kind;
+    run.routing_delta_t = routing_delta_t;
+    run.stop_check = check;
     run.trace = trace;
     run.strict = strict;
     pcp::Convert(run);
   });
+}
+
+}  // namespace
+
+RunResult ConvertPrecipitation(const py::object& folder, bool trace, bool strict, bool echo) {
+  const fs::path where = FolderArgument(folder);
+  return ConvertTable("MOLA_QX_P", pcp::TableKind::Precipitation, where, 1, trace, strict, echo);
+}
+
+RunResult ConvertTemperature(const py::object& folder, bool trace, bool strict, bool echo) {
+  const fs::path where = FolderArgument(folder);
+  return ConvertTable("MOLA_QX_T", pcp::TableKind::Temperature, where, 1, trace, strict, echo);
+}
+
+RunResult ConvertDischarge(const py::object& folder, int32_t routing_delta_t, bool trace, bool strict, bool echo) {
+  if (routing_delta_t < 1) throw py::value_error("routing_delta_t: the routing step in hours is a whole number from 1");
+  const fs::path where = FolderArgument(folder);
+  return ConvertTable("MOLA_QX_Q", pcp::TableKind::Discharge, where, routing_delta_t, trace, strict, echo);
 }
 
 }  // namespace molapy

@@ -10,10 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "EF_SubbasinList.h"
+#include "formats/subbasin_list.h"
 #include "base/EF_ParseUtilities.h"
 #include "base/onebased.h"
 #include "gis/positions.h"
+#include "run.h"
 #include "system/files.h"
 #include "system/folder_lock.h"
 #include "tables.h"
@@ -72,6 +73,8 @@ struct BasinRun {
   bool trace = true;         // write the search trace basin\junk_GeoData.txt (--no-trace: not)
   ColumnReading columns = ColumnReading::Exact;  // how data\GeoData.txt's columns are found
   bool strict = false;       // every warning is a stop (--strict)
+  // Asked at each stage and every few thousand rows whether to end now (an interrupt); none: go on.
+  mola::StopCheck* stop_check = nullptr;
   bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
   double init_cell_size = 0;  // --init --cell-size: the map grid's cell in degrees (0: a default)
   // --positions FILE[:LAYER] (empty: none), --subid-field, --elevation-field: the positions
@@ -158,7 +161,7 @@ mola::FieldRef Cell(BasinRun& run, RowTable table, int32_t n);
 void EditCell(std::string& out, mola::FieldRef cell, int w, int d);
 
 // The subbasin columns, in the order in which data\GeoData.txt compares its column names and
-// basin\localGeoData.txt writes its fields (EF_SubbasinList.h: the class fractions follow them
+// basin\localGeoData.txt writes its fields (formats/subbasin_list.h: the class fractions follow them
 // there).
 struct SubbasinColumn {
   std::string_view column;  // the column name in data\GeoData.txt (lower case)
@@ -215,7 +218,9 @@ int32_t ClassOfName(std::string_view name);
 ColumnMap MapColumns(BasinRun& run);
 // Stops on a missing named column (one line for each). Under the exact reading, first warns of
 // columns that the reading by name would read otherwise: class columns not named SLC_n, and
-// SLC_n columns that are not class n.
+// SLC_n columns that are not class n; and of a name that stands twice (the later column is
+// read). Under the reading by name, first warns of columns not read that may be misnamed land
+// classes.
 void CheckColumns(const BasinRun& run, const ColumnMap& map);
 
 }  // namespace bsn

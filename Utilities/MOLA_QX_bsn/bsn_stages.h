@@ -119,27 +119,38 @@ void WriteSetUpFiles(BasinRun& run, const std::vector<SubbasinPosition>& positio
 inline constexpr mola::StopTexts kStopTexts{"Program aborted in bsn"};
 
 // The whole run: the stages above in order, the checks beside them. In a strict run
-// (run.strict) every warning is a stop.
+// (run.strict) every warning is a stop. After each stage that does work the run asks its stop
+// check (run.stop_check) whether to end now.
 inline void Convert(BasinRun& run) {
   mola::TakeWorkingFolder(run.folder, "make_MOLA_bsn");  // first: one run per working folder; its warning is no stop
   const mola::StrictWarnings strict(run.strict);
   OpenDebugLog(run);
   ReadSubbasinTable(run);
+  mola::CheckStop(run.stop_check);
   CheckSubbasinTable(run);
   ReadSubbasinPositions(run);
+  mola::CheckStop(run.stop_check);
   OutletDialogue(run);
+  mola::CheckStop(run.stop_check);
   CheckReceiversOutside(run);
   MarkInBasin(run);
+  mola::CheckStop(run.stop_check);
   CheckSubbasinPositions(run);
   CheckInBasin(run);
   WriteInBasinSubset(run);
+  mola::CheckStop(run.stop_check);
   CombineLandClasses(run);
+  mola::CheckStop(run.stop_check);
   CheckClassRoles(run);
   AdjustImperviousAndWetland(run);
+  mola::CheckStop(run.stop_check);
   BuildGridNetwork(run);
+  mola::CheckStop(run.stop_check);
   CheckGridNetwork(run);
   WriteWatershedTable(run);
+  mola::CheckStop(run.stop_check);
   WriteTemplates(run);
+  mola::CheckStop(run.stop_check);
   FinishRun(run);
   run.folder.Release();  // every file is closed: the folder is free for the next run
 }
@@ -150,8 +161,11 @@ inline void Init(BasinRun& run) {
   mola::TakeWorkingFolder(run.folder, "make_MOLA_bsn");
   const mola::StrictWarnings strict(run.strict);
   PrepareFolders(run);
+  mola::CheckStop(run.stop_check);
   ReadSubbasinTable(run);
+  mola::CheckStop(run.stop_check);
   WriteSetUpFiles(run, PositionsInDegrees(run));
+  mola::CheckStop(run.stop_check);
   run.folder.Release();
 }
 

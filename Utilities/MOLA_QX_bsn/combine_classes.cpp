@@ -206,8 +206,11 @@ void ScanDataLines(BasinRun& run, mola::FreeReader& in) {
 
 void CombineLandClasses(BasinRun& run) {
   mola::FreeReader in;
-  if (in.TryOpen(kFileName, mola::OpenMode::MustExist))
-    mola::Stop({"class_combine.csv not found"}, "Program aborted in bsn @ 211");
+  if (const std::optional<mola::Error> e = in.TryOpen(kFileName, mola::OpenMode::MustExist)) {
+    // A name the system refuses (a folder, a FIFO, no access) is said as it is; not found otherwise.
+    mola::Stop({e->code != 0 ? e->message() : std::string("class_combine.csv not found")},
+               "Program aborted in bsn @ 211");
+  }
 
   // Line 1: a label and the version number.
   std::string label;
@@ -270,11 +273,13 @@ void CombineLandClasses(BasinRun& run) {
   int32_t j = 0;
   std::vector<bool> combined(static_cast<std::size_t>(nslc) + 1, false);  // old classes in a new class
   RolesOfFile roles;
+  mola::CutNames cut{std::string(kFileName)};
   for (int32_t d = 1; d <= run.classes_found; ++d) {
-    std::string name1, name2;
+    std::string name1, name2, long_name;
     int32_t i = 0;
-    mola::FixedText<16> name;
-    in.Read(name1, name2, j, i, name.span());
+    in.Read(name1, name2, j, i, long_name);
+    const mola::FixedText<16> name(long_name);
+    cut.Check(long_name, name.size(), [&] { return "line " + std::to_string(in.line_number()); });
     CheckClassNumbers(run, in.line_number(), j, i);
     if (role_column) {
       const std::string role = RoleOfLine(in.rest_of_line(), in.line_number());
@@ -292,6 +297,7 @@ void CombineLandClasses(BasinRun& run) {
     for (int32_t n = 1; n <= ngrids; ++n) run.CLASS_COMB(n, i) = run.CLASS_COMB(n, i) + run.CLASS_READ(n, j);
   }
   in.Close();
+  cut.Warn();
   CheckDroppedClasses(run, combined);
 
   for (int32_t n = 1; n <= ngrids; ++n)

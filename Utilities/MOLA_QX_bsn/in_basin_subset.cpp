@@ -2,12 +2,16 @@
 // receiving subbasins, and the read-back that leaves rows 1..naa as the in-basin rows.
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "bsn_stages.h"
+#include "formats/subbasin_list.h"
 #include "system/files.h"
 #include "system/paths.h"
 #include "text/console.h"
@@ -37,45 +41,34 @@ std::string ValueText(mola::FieldRef cell) {
   return mola::FreeLine(*std::get<float*>(cell)).substr(1);
 }
 
+// The cells of in-basin row n that a subset line holds, by field.
+mola::SubbasinCells CellsOf(BasinRun& run, int32_t n) {
+  mola::SubbasinCells cells;
+  for (const SubbasinColumn& c : kSubbasinColumns) cells[mola::SubbasinItemOf(c.field)] = Cell(run, c.table, n);
+  return cells;
+}
+
 // Line `line` of basin\localGeoData.txt, for in-basin row n: each field edited once, and
 // checked to begin with a blank so that the line reads back value by value.
 void FormatSubsetLine(std::string& out, BasinRun& run, int32_t n, int32_t line) {
-  out.clear();
-  for (const SubbasinColumn& c : kSubbasinColumns) {
-    const std::size_t at = out.size();
-    const mola::FieldRef cell = Cell(run, c.table, n);
-    const mola::SubbasinListColumn& field = mola::SubbasinListColumnOf(c.field);
-    EditCell(out, cell, field.w, field.d);
-    if (out[at] != ' ') StopTooWide(run, line, n, c.name, std::string_view(out).substr(at), ValueText(cell));
-  }
-  const float* slc = run.SLC.row(n);
-  for (int32_t k = 0; k < run.nslc; ++k) {
-    const std::size_t at = out.size();
-    mola::EditF(out, slc[k], mola::kSubbasinClassWidth, mola::kSubbasinClassDecimals);
-    if (out[at] != ' ')
-      StopTooWide(run, line, n, "SLC(" + std::to_string(k + 1) + ")", std::string_view(out).substr(at),
-                  mola::FreeLine(slc[k]).substr(1));
-  }
+  const mola::SubbasinCells cells = CellsOf(run, n);
+  const auto nslc = static_cast<std::size_t>(run.nslc);
+  const std::optional<mola::SubbasinTooWide> too_wide =
+      mola::FormatSubbasinLine(out, cells, std::span<const float>(run.SLC.row(n), nslc));
+  if (!too_wide) return;
+  const std::size_t field = too_wide->field;
+  if (field < std::size(kSubbasinColumns))
+    StopTooWide(run, line, n, kSubbasinColumns[field].name, too_wide->edited, ValueText(cells[field]));
+  const std::size_t k = field - std::size(kSubbasinColumns);
+  StopTooWide(run, line, n, "SLC(" + std::to_string(k + 1) + ")", too_wide->edited,
+              mola::FreeLine(run.SLC.row(n)[k]).substr(1));
 }
 
 // Reads a subset line back into row `row`, field by field as it was edited: the values as the
 // file gives them to a reader, rounded to their fields.
 void ReadSubsetLine(std::string_view text, BasinRun& run, int32_t row, int32_t line) {
-  std::size_t at = 0;
-  auto next = [&](int w) {
-    std::string_view field = text.substr(at, static_cast<std::size_t>(w));
-    at += static_cast<std::size_t>(w);
-    field.remove_prefix(std::min(field.find_first_not_of(' '), field.size()));
-    return field;
-  };
-  auto read = [&](int w, mola::FieldRef cell) {
-    const std::string_view field = next(w);
-    if (const char* what = mola::ParseField(field, cell))
-      throw mola::Error(mola::Fault::Read, std::string(kLocalGeoData), line, what).Found(field);
-  };
-  for (const SubbasinColumn& c : kSubbasinColumns) read(mola::SubbasinListColumnOf(c.field).w, Cell(run, c.table, row));
-  float* slc = run.SLC.row(row);
-  for (int32_t k = 0; k < run.nslc; ++k) read(mola::kSubbasinClassWidth, mola::Ref(slc[k]));
+  const auto nslc = static_cast<std::size_t>(run.nslc);
+  mola::ReadSubbasinLine(text, CellsOf(run, row), std::span<float>(run.SLC.row(row), nslc), kLocalGeoData, line);
 }
 
 // basin\inBasin.xyz and basin\localGeoData.txt, one line for each in-basin row in table order;
@@ -118,11 +111,12 @@ std::vector<int32_t> OutletSubids(const BasinRun& run) {
 }
 
 // The change list: the subids listed in change_receiving_sws.txt receive 0; without the file
-// every outlet (`outlet_subids`) receives -999.
+// every outlet (`outlet_subids`) receives -999. Anything of that name other than a plain file
+// (a folder, a FIFO) stops the run when it is opened, rather than counting as no file.
 void ReadChangeList(BasinRun& run, const std::vector<int32_t>& outlet_subids) {
   const mola::ResolvedPath path = mola::ResolvePath(kChangeFile);
   std::error_code ec;
-  if (path.ok() && std::filesystem::is_regular_file(path.path, ec)) {
+  if (path.ok() && std::filesystem::exists(std::filesystem::status(path.path, ec))) {
     mola::FreeReader changes;
     changes.Open(kChangeFile, mola::OpenMode::MustExist);
     std::string title;

@@ -10,6 +10,7 @@
 #include "bsn_stages.h"
 #include "command_line.h"
 #include "run.h"
+#include "system/interrupts.h"
 #include "text/console.h"
 
 namespace {
@@ -153,9 +154,13 @@ int main(int argc, char** argv) {
   mola::QuietOutput quiet_output(std::cout);
   std::ostream quiet_console(&quiet_output);
   if (quiet) mola::RedirectConsole(nullptr, &quiet_console);
+  // Ctrl-C and SIGTERM end the run as a stop does: its unfinished files removed, the lock released.
+  mola::CatchInterrupts();
+  mola::InterruptCheck interrupts;
   return mola::RunMain(
       [&] {
         bsn::BasinRun run;
+        run.stop_check = &interrupts;
         run.trace = !no_trace;
         run.strict = strict;
         run.quiet = quiet;
@@ -177,5 +182,5 @@ int main(int argc, char** argv) {
         if (wetland) run.answers.Give(std::string(bsn::kWetlandQuestion), std::to_string(*wetland));
         bsn::Convert(run);
       },
-      bsn::kStopTexts);
+      bsn::kStopTexts, &interrupts);
 }

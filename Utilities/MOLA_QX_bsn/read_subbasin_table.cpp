@@ -113,6 +113,7 @@ void ReadRows(BasinRun& run, mola::FreeReader& table, const std::vector<CellTarg
   table.RefuseNullValues(true);
   BadCell bad[2];  // the first of the named columns, the first class fraction
   for (int32_t n = 1; n <= run.nlines; ++n) {
+    if (n % mola::kRowsBetweenStopChecks == 0) mola::CheckStop(run.stop_check);
     const std::size_t row = static_cast<std::size_t>(n - 1);
     table.BeginRecord();
     // The row's first value is read before the loop, which reads each next value at its end:
@@ -196,19 +197,25 @@ void ReadSubbasinTable(BasinRun& run) {
   mola::Say("Found ", run.ncol, " columns of data");
   // The names are taken apart like the values of a data line (a comma also separates).
   run.COLNAME.assign(run.ncol);
+  mola::CutNames cut{std::string(kTable)};
   {
     mola::FreeReader names;
     names.AttachText(header, std::string(kTable));
     names.BeginRecord();
-    for (int32_t j = 1; j <= run.ncol; ++j)
-      if (names.Next(run.COLNAME(j).span()) != mola::ReadStatus::Ok)
+    for (int32_t j = 1; j <= run.ncol; ++j) {
+      std::string_view name;
+      if (names.NextView(name) != mola::ReadStatus::Ok)
         throw mola::Error(mola::Fault::Read, std::string(kTable), 1,
                           "the header holds " + std::to_string(run.ncol) + " words but only " + std::to_string(j - 1) +
                               " column names");
+      run.COLNAME(j) = name;
+      cut.Check(name, run.COLNAME(j).size(), [j] { return "line 1, column " + std::to_string(j); });
+    }
   }
   std::string names_line;
   for (int32_t j = 1; j <= run.ncol; ++j) mola::AppendFreeItem(names_line, run.COLNAME(j).view());
   mola::SayText(names_line.empty() ? " " : names_line);
+  cut.Warn();
 
   if (run.columns == ColumnReading::ByName) mola::Say("Columns found by name, in any letter case (--columns by-name)");
   const ColumnMap columns = MapColumns(run);

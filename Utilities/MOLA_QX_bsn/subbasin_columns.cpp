@@ -159,6 +159,55 @@ void WarnOfMisreadColumns(const BasinRun& run) {
                AsClasses(run, renumbered) + "); " + std::string(kByName) + " reads SLC_n as class n");
 }
 
+// Under the exact reading: a name that stands twice before the class columns fills its table
+// twice, and the later column's values are the ones kept.
+void WarnOfRepeatedNames(const BasinRun& run, const ColumnMap& map) {
+  std::size_t repeated = 0;
+  std::string first;
+  for (std::size_t i = 0; i < map.named.size(); ++i)
+    for (std::size_t k = 0; k < i; ++k) {
+      if (map.named[k].fills != map.named[i].fills) continue;
+      if (repeated++ == 0)
+        first = Column(run, map.named[k].column) + " and " + Column(run, map.named[i].column) + " are both named " +
+                mola::Quoted(map.named[i].fills->column) + ": the values of the later column are read";
+      break;
+    }
+  if (repeated > 0)
+    mola::Warn(std::string(kTable) + " line 1: " + first + " (" + Count(repeated, "column", "columns") +
+               " named as an earlier one in all); " + std::string(kByName) + " stops on a name given twice");
+}
+
+// Under the reading by name: a column that is neither named nor SLC_n is not read. One whose
+// name begins with "SLC" ("SLC_7x", a name cut to its field), or the one right after a block of
+// class columns side by side ("other" where SLC_7 belongs), may be a misnamed land class, and
+// the run would go on with a class fewer. Said before any file is written.
+void WarnOfUnreadClassColumns(const BasinRun& run, const ColumnMap& map) {
+  std::vector<bool> read(static_cast<std::size_t>(run.ncol) + 1, false);
+  for (const ColumnMap::Named& n : map.named) read[static_cast<std::size_t>(n.column)] = true;
+  int32_t first_class = run.ncol + 1, last_class = 0;
+  for (const ColumnMap::Class& c : map.classes) {
+    read[static_cast<std::size_t>(c.column)] = true;
+    first_class = std::min(first_class, c.column);
+    last_class = std::max(last_class, c.column);
+  }
+  const bool side_by_side = last_class - first_class + 1 == static_cast<int32_t>(map.classes.size());
+  std::vector<int32_t> unread;
+  for (int32_t j = 1; j <= run.ncol; ++j) {
+    if (read[static_cast<std::size_t>(j)]) continue;
+    if ((side_by_side && j == last_class + 1) || SameIgnoringCase(Name(run, j).substr(0, 3), "SLC"))
+      unread.push_back(j);
+  }
+  if (unread.empty()) return;
+  constexpr std::size_t kShown = 3;
+  std::string shown;
+  for (std::size_t i = 0; i < unread.size() && i < kShown; ++i) shown += (i > 0 ? ", " : "") + Column(run, unread[i]);
+  if (unread.size() > kShown) shown += " and " + std::to_string(unread.size() - kShown) + " more";
+  mola::Warn(std::string(kTable) + " line 1: " + Count(unread.size(), "column", "columns") +
+             " that may be a land class " + (unread.size() == 1 ? "is" : "are") + " not read (" + shown + "); " +
+             std::string(kByName) + " reads as land classes only the columns named SLC_n, and the run goes on with " +
+             Count(static_cast<std::size_t>(run.nslc), "class", "classes"));
+}
+
 // Under the exact reading: why a named column without a default was not found.
 std::string MissingExactly(const BasinRun& run, const SubbasinColumn& c) {
   std::string msg = "no column " + mola::Quoted(c.column) + " before the first class column " +
@@ -198,7 +247,12 @@ ColumnMap MapColumns(BasinRun& run) {
 }
 
 void CheckColumns(const BasinRun& run, const ColumnMap& map) {
-  if (run.columns == ColumnReading::Exact) WarnOfMisreadColumns(run);
+  if (run.columns == ColumnReading::Exact) {
+    WarnOfMisreadColumns(run);
+    WarnOfRepeatedNames(run, map);
+  } else {
+    WarnOfUnreadClassColumns(run, map);
+  }
   std::vector<std::string> missing;
   for (const SubbasinColumn& c : kSubbasinColumns) {
     if (c.has_default) continue;

@@ -74,10 +74,11 @@ constexpr int32_t kGroupCount = static_cast<int32_t>(std::size(kClassGroups));
 
 void WriteOutputAttributeList(BasinRun& run) {
   mola::OutFile out;
-  if (out.TryCreate("basin\\qxo_spec.new", mola::FileRole::Result)) {
+  if (const std::optional<mola::Error> e = out.TryCreate("basin\\qxo_spec.new", mola::FileRole::Result)) {
     mola::Say("unable to open a new qxo_spec.new file");
     mola::Say("program not aborted but file not written");
     mola::Say();
+    mola::Warn("basin\\qxo_spec.new is not written, the run goes on without it: " + e->message());
     return;
   }
   std::string& b = out.buffer();

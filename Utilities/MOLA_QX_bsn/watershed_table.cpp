@@ -1,18 +1,16 @@
 // The watershed table basin\new_GeoData.txt: an r2c-style header with the map grid, the
 // class and grid counts, then one fixed-column row per grid and the outlet row.
-#include <algorithm>
 #include <ctime>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "EF_WatershedTable.h"
 #include "bsn_stages.h"
+#include "formats/watershed_table.h"
 #include "map_grid_lines.h"
 #include "system/files.h"
 #include "text/console.h"
-#include "text/edit.h"
-#include "text/freeform.h"
 
 namespace bsn {
 
@@ -65,109 +63,53 @@ static_assert([] {
   return true;
 }());
 
-// Header lines 1 to 30: keywords, the grid geometry, counts, and the column heading.
+// Header lines 1 to 30, stamped with the local time.
 void WriteHeader(mola::OutFile& out, const BasinRun& run) {
-  std::string& b = out.buffer();
-  out.Line("#");
-  // The writer's name padded with blanks to 40 characters.
-  constexpr std::string_view kWrittenBy = "Written by `make_MOLA_bsn.exe`";
-  b.push_back('#');
-  b.append(kWrittenBy);
-  b.append(40 - kWrittenBy.size(), ' ');
-  out.EndLine();
-
   const std::time_t now = std::time(nullptr);
-  const std::tm t = *std::localtime(&now);
-  b.append(":Created     :      ");
-  mola::EditI(b, t.tm_year + 1900, 4);
-  b.push_back('-');
-  mola::EditI(b, t.tm_mon + 1, 2, 2);
-  b.push_back('-');
-  mola::EditI(b, t.tm_mday, 2, 2);
-  b.append("  ");
-  mola::EditI(b, t.tm_hour, 2, 2);
-  b.push_back(':');
-  mola::EditI(b, t.tm_min, 2, 2);
-  b.push_back(':');
-  mola::EditI(b, t.tm_sec, 2, 2);
-  out.EndLine();
-
-  b.append(":InputFileName      ");
-  mola::EditA(b, "data\\GeoData.txt", 30);
-  out.EndLine();
-  out.Line("#");
-  WriteTextFieldLine(out, ":Projection          ", run.PROJECTION);
-  WriteTextFieldLine(out, ":Ellipsoid           ", run.ELLIPSOID);
-  out.Line("#");
-  WriteGridGeometryLines(out, run);
-  out.Line("#");
-
-  auto real_line = [&](std::string_view keyword, float value) {
-    b.append(keyword);
-    mola::EditF(b, value, 12, 3);
-    out.EndLine();
-  };
-  auto int_line = [&](std::string_view keyword, int32_t value) {
-    b.append(keyword);
-    mola::EditI(b, value, 12);
-    out.EndLine();
-  };
-  real_line(":NominalGridSize_AL ", run.AL);
-  real_line(":ContourInterval    ", 1.0f);
-  real_line(":ImperviousArea     ", 0.0f);
-  int_line(":ClassCount         ", run.classcount);
-  int_line(":NumRiverClasses    ", 1);
-  real_line(":ElevConversion     ", 1.0f);
-  out.Line("#          ");
-  int_line(":TotalNumOfGrids    ", run.ngrids);
-  int_line(":numGridsInBasin    ", run.naa);
-  int_line(":DebugGridNo        ", run.NPRINT);
-  out.Line("#                   ");
-  out.Line(":endHeader          ");
-  out.Line(mola::FreeLine("# The ranks of each grid: highest = 1"));
-
-  for (const mola::WatershedColumn& column : mola::kWatershedColumns) b.append(column.heading);
-  for (int32_t c = 1; c <= run.classcount; ++c) {
-    b.push_back(' ');
-    b.append(run.CLASSNAME(c).view().substr(0, 7));
-  }
-  out.EndLine();
+  mola::WatershedHeaderValues header;
+  header.map = MapGridOf(run);
+  header.created = *std::localtime(&now);
+  header.input_file = "data\\GeoData.txt";
+  header.nominal_grid_size = run.AL;
+  header.total_grids = run.ngrids;
+  header.grids_in_basin = run.naa;
+  header.debug_grid = run.NPRINT;
+  for (int32_t c = 1; c <= run.classcount; ++c) header.class_names.push_back(run.CLASSNAME(c).view());
+  mola::WriteWatershedHeader(out, header);
 }
 
-int32_t OutletCell(const BasinRun& run, mola::WatershedOutlet value) {
-  switch (value) {
-    case mola::WatershedOutlet::GridCount:
-      return run.ngrids;
-    case mola::WatershedOutlet::YCount:
-      return run.YCOUNT;
-    case mola::WatershedOutlet::XCount:
-      return run.XCOUNT;
-    default: return 0;
-  }
-}
-
-// One row of the table: the columns of the layout, then the class fractions of row n.
-void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet) {
-  std::string& b = out.buffer();
-  for (const mola::WatershedColumn& column : mola::kWatershedColumns) {
-    if (column.field == mola::WatershedField::Gap) {
-      b.append(static_cast<std::size_t>(column.w), ' ');
-      continue;
+// The row of in-basin grid n, or the outlet row (grid run.ngrids): the columns of the layout,
+// then the class fractions of the row. Values written as asterisks are noted in `asterisks` (the
+// grid numbers n and next and the outlet row's counts aside: the warning before the table covers
+// them).
+void WriteRow(mola::OutFile& out, BasinRun& run, int32_t n, bool outlet, mola::AsteriskFields& asterisks) {
+  mola::WatershedRowValues values;
+  if (outlet) {
+    values = mola::WatershedOutletValues(run.ngrids, run.YCOUNT, run.XCOUNT);
+  } else {
+    values[static_cast<std::size_t>(mola::WatershedField::N)] = n;
+    for (const mola::WatershedColumn& column : mola::kWatershedColumns) {
+      if (column.field == mola::WatershedField::N || column.field == mola::WatershedField::Gap) continue;
+      const mola::FieldRef cell = Cell(run, TableOf(column.field), n);
+      auto& value = values[static_cast<std::size_t>(column.field)];
+      if (auto* i = std::get_if<int32_t*>(&cell))
+        value = **i;
+      else
+        value = *std::get<float*>(cell);
     }
-    if (!outlet && column.field != mola::WatershedField::N) {
-      EditCell(b, Cell(run, TableOf(column.field), n), column.w, column.d);
-      continue;
-    }
-    // The grid number, or what the outlet row holds.
-    const int32_t value = outlet ? OutletCell(run, column.outlet) : n;
-    if (column.integer)
-      mola::EditI(b, value, column.w);
-    else
-      mola::EditF(b, static_cast<float>(value), column.w, column.d);
   }
-  for (int32_t c = 1; c <= run.classcount; ++c)
-    mola::EditF(b, run.CLASS_COMB(n, c), mola::kWatershedClassWidth, mola::kWatershedClassDecimals);
-  out.EndLine();
+  const auto classes = static_cast<std::size_t>(run.classcount);
+  const auto row = [&] { return outlet ? std::string("the outlet row") : "grid " + std::to_string(n); };
+  mola::WriteWatershedRow(out, values, std::span<const float>(run.CLASS_COMB.row(n), classes),
+                          [&](const mola::WatershedColumn* column, int32_t c) {
+                            if (!column)
+                              asterisks.Note(mola::Quoted(run.CLASSNAME(c).trimmed()) + " (class " +
+                                                 std::to_string(c) + ")",
+                                             row());
+                            else if (!outlet && column->field != mola::WatershedField::N &&
+                                     column->field != mola::WatershedField::Next)
+                              asterisks.Note(column->name, row());
+                          });
 }
 
 }  // namespace
@@ -184,8 +126,10 @@ void WriteWatershedTable(BasinRun& run) {
                " grids; the numbers of grids from 100000 on do not fit the 5-column fields n and next and are "
                "written as *****");
   WriteHeader(out, run);
-  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false);
-  WriteRow(out, run, run.ngrids, true);
+  mola::AsteriskFields asterisks{std::string(kTableFile)};
+  for (int32_t n = 1; n <= run.naa; ++n) WriteRow(out, run, n, false, asterisks);
+  WriteRow(out, run, run.ngrids, true, asterisks);
+  asterisks.Warn();  // before the table takes its place: a strict run keeps the old one
 
   out.Close();
   run.junk.Close();

@@ -1,7 +1,7 @@
 // Which Pobs columns are gauges, learnt before the day rows are read so that only those
 // columns are kept. Every column is compared with every subbasin by name, as 12-character
 // texts; each equal name makes a gauge, numbered in column order and, within a column, in
-// subbasin order; a column takes the location of the last subbasin of its name. The names
+// subbasin order; a column takes the location (and elevation) of the last subbasin of its name. The names
 // are looked up in an index of the subbasin list rather than compared pair by pair, so that
 // 100,000 columns match in milliseconds. MatchGauges writes what is found here.
 #include <cstdint>
@@ -69,6 +69,7 @@ void Match(PcpRun& run) {
       run.longP(i) = run.long_(k);
       run.latiP(i) = run.lati(k);
       run.gauge_name(i) = run.sbName(k);
+      if (run.kind == TableKind::Temperature) run.elvP(i) = run.elv(k);
     }
   }
   run.ngauges = l;

@@ -15,8 +15,6 @@ namespace pcp {
 
 namespace {
 
-constexpr std::string_view kTraceFile = "fort.555";
-
 // The column half of column i's trace lines, " i a gName(i)", in `part`.
 const std::string& ColumnPart(const PcpRun& run, int32_t i, std::string& part) {
   part.clear();
@@ -30,11 +28,12 @@ const std::string& ColumnPart(const PcpRun& run, int32_t i, std::string& part) {
 
 void MatchGauges(PcpRun& run) {
   mola::OutFile station;
-  station.Create("pcp_station_location.xyz", mola::FileRole::Result);
+  station.Create(TextsOf(run).station_file, mola::FileRole::Result);
   mola::Say(" long(k)          lati(k)               j sbName(k)      gMatch(l)");
   if (run.matched_pairs > INT32_MAX)
     throw mola::Error(mola::Fault::Limit,
-                      "data\\Pobs.txt and basin\\localGeodata.txt match in more pairs than gauges can be numbered");
+                      PobsName(run) + " and basin\\localGeodata.txt match in more pairs than " + std::string(TextsOf(run).station) +
+                          "s can be numbered");
 
   // A trace line is " k sbName(k)" followed by " i a gName(i)"; both halves are built once.
   // The trace is begun by its first line: a table without columns leaves fort.555 alone.
@@ -55,10 +54,10 @@ void MatchGauges(PcpRun& run) {
     uint64_t column_bytes = 0;
     for (int32_t i = 1; i <= run.ng; ++i) column_bytes += ColumnPart(run, i, column_part).size();
     const auto ng = static_cast<uint64_t>(run.ng), nsb = static_cast<uint64_t>(run.nsb);
-    mola::WarnOfLargeTrace(kTraceFile, ng * nsb,
+    mola::WarnOfLargeTrace(TextsOf(run).trace_file, ng * nsb,
                            ng * subbasin_bytes + nsb * column_bytes + ng * nsb * mola::kLineEnd.size(),
                            run.trace_warning_lines, "--no-trace");
-    trace.Create(kTraceFile, mola::FileRole::Trace);
+    trace.Create(TextsOf(run).trace_file, mola::FileRole::Trace);
   }
 
   int32_t l = 1;  // the next gauge; gauges come in column order

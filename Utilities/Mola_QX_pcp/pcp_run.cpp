@@ -12,6 +12,24 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+const KindTexts& TextsOf(TableKind kind) {
+  static constexpr KindTexts kPrecipitation{"MOLA_QX_P", "data\\Pobs.txt", "raing\\", "0101_rag.tb0",
+                                            "pcp_station_location.xyz", "fort.555", "pcp_data", "pcp", "m3/s",
+                                            "MolaQX_pcp normal ending", "gauge"};
+  static constexpr KindTexts kTemperature{"MOLA_QX_T", "data\\Tobs.txt", "tempr\\", "0101_tem.tb0",
+                                          "tem_station_location.xyz", "fort.556", "data\\Tobs.txt", "Tobs", "dC",
+                                          "MolaQX_tem normal ending", "station"};
+  static constexpr KindTexts kDischarge{"MOLA_QX_Q", "data\\Qobs.txt", "strfw\\", "0101_str.tb0",
+                                        "str_station_location.xyz", "fort.557", "data\\Qobs.txt", "Qobs", "m3/s",
+                                        "MolaQX_str normal ending", "station"};
+  switch (kind) {
+    case TableKind::Temperature: return kTemperature;
+    case TableKind::Discharge: return kDischarge;
+    case TableKind::Precipitation: break;
+  }
+  return kPrecipitation;
+}
+
 int32_t DateYear(std::string_view date) {
   if (date.size() < 4) return kNoYear;
   int32_t y = 0;

@@ -14,6 +14,8 @@
 #include "base/EF_ParseUtilities.h"
 #include "base/error.h"
 #include "base/onebased.h"
+#include "formats/tb0_file.h"
+#include "run.h"
 #include "system/files.h"
 #include "system/folder_lock.h"
 #include "tables.h"
@@ -31,6 +33,9 @@ inline constexpr int32_t kYearFileSlot = 1;   // fln slot of the year file being
 // A row whose date does not begin with four digits has this year: it matches no year file,
 // and the year files stop when they reach it.
 inline constexpr int32_t kNoYear = -1;
+// The cells of the year files' rows: F12.5, as the tb0 file module writes them.
+inline constexpr int kYearCell = mola::kTb0Cell;
+inline constexpr int kYearDecimals = mola::kTb0Decimals;
 
 // A stop met before the point where the run reports it, held until then. A stage that may
 // meet such a stop runs through Hold, which keeps what the stage throws and, once a stop is
@@ -55,6 +60,25 @@ class HeldStop {
   std::exception_ptr stop_;
 };
 
+// The daily tables the converter takes, each to one kind of tb0 station file.
+enum class TableKind { Precipitation, Temperature, Discharge };
+
+// What differs between the kinds: names of files and programs, and the words of the files.
+struct KindTexts {
+  std::string_view program;       // the program, and :WrittenBy
+  std::string_view table;         // the daily table
+  std::string_view folder;        // the year files' folder
+  std::string_view file_end;      // after YYYY in a year file's name
+  std::string_view station_file;  // one line per station
+  std::string_view trace_file;    // every comparison of a column name with a subbasin name
+  std::string_view source_file;   // :SourceFile
+  std::string_view name;          // :Name
+  std::string_view units;         // each column's :ColumnUnits word
+  std::string_view ending;        // the closing line of a run
+  std::string_view station;       // what a column of the year files is
+};
+const KindTexts& TextsOf(TableKind kind);
+
 struct PcpRun {
   // The run's hold on its working folder: taken first by Convert, given up at its end, or,
   // when the run stops, as the run goes (declared first: every file of the run is closed
@@ -62,14 +86,26 @@ struct PcpRun {
   mola::FolderLock folder;
 
   mola::TableMemory memory;  // every table is sized through it
+  TableKind kind = TableKind::Precipitation;
+  int32_t routing_delta_t = 1;  // discharge: the routing step in hours (:RoutingDeltaT)
+  // :CreationDate of the temperature and discharge files ("yyyy-mm-dd  hh:mm"); empty: the
+  // run's (mola::CreationStamp). The rain-gauge files carry a fixed date.
+  std::string creation_date;
   bool trace = true;         // write the trace fort.555 (--no-trace: not)
   bool strict = false;       // every warning is a stop (--strict)
+  // Asked at each stage and every few thousand rows whether to end now (an interrupt); none: go on.
+  mola::StopCheck* stop_check = nullptr;
   bool quiet = false;        // a quiet console (--quiet): the closing line says what was written
   uint64_t trace_warning_lines = 100'000'000;  // a longer trace is announced with a warning
 
   Array1<mola::FixedText<256>> fln;  // file names: slot 99 data\Pobs.txt, slot 1 the year file
   std::string line;            // the Pobs header line as first read, whole
   mola::FreeReader pobs;       // data\Pobs.txt, open from the header to the last day row
+  // data\Pobs.txt's size and modification time when its rows were counted: the day rows are
+  // read from the same table or not at all.
+  bool pobs_stamped = false;
+  uint64_t pobs_size = 0;
+  int64_t pobs_modified = 0;
 
   // Pobs table.
   mola::FixedText<128> keyword;
@@ -95,6 +131,7 @@ struct PcpRun {
   int32_t nsb = 0;
   Array1<mola::FixedText<12>> sbName;
   Array1<float> long_, lati;
+  Array1<float> elv;  // temperature: each subbasin's mean elevation
   HeldStop list_stop;  // the run's one held stop: thrown by ReportSubbasinList
 
   // Gauges: the matched (column, subbasin) pairs, in column order and, within a column, in
@@ -106,6 +143,7 @@ struct PcpRun {
   Array1<int32_t> gSubbasin;    // (gauge) subbasin
   Array1<int32_t> gKept;        // (gauge) kept column of pcp that holds its values
   Array1<float> longP, latiP;   // (column) location of the subbasin the column matched last
+  Array1<float> elvP;           // (column) temperature: that subbasin's elevation
   Array1<mola::FixedText<12>> gauge_name;  // (column)
 };
 
@@ -120,7 +158,9 @@ inline const mola::StopRequest kPobsTablesFailed{{"Allocation failed for fln"}, 
 inline const mola::StopRequest kSubbasinTablesFailed{{"Allocation failed for sbName"},
                                                      "Program aborted in Mola-QX_Q @ 106"};
 
-// The file name of data\Pobs.txt, as the run names it.
+inline const KindTexts& TextsOf(const PcpRun& run) { return TextsOf(run.kind); }
+
+// The file name of data\Pobs.txt (or the run's other table), as the run names it.
 std::string PobsName(const PcpRun& run);
 // "day row 2 of 699": where a value of the table stands.
 std::string DayRow(const PcpRun& run, int32_t row);

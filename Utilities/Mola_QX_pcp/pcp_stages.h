@@ -1,4 +1,5 @@
-// The stages of a MOLA_QX_P run, in the order Convert calls them. Each lives in the source file
+// The stages of a daily-table run (MOLA_QX_P, MOLA_QX_T, MOLA_QX_Q: run.kind), in the order
+// Convert calls them. Each lives in the source file
 // named beside it; "reads" and "writes" name the fields of the run struct (PcpRun) that the
 // stage takes and leaves for the stages after it.
 #pragma once
@@ -44,16 +45,24 @@ void MatchColumns(PcpRun& run);
 void MatchGauges(PcpRun& run);
 // warnings.cpp: "Warning: " lines; writes nothing.
 //   WarnOnDates: reads date, row_year, row_line, yyyy, yyyyLast, mm, dd.
-//   WarnOnGauges: reads ngauges, gMatch, gKept, pcp, gName, row_line.
-//   WarnOnMissingMarks: reads nkept, kept, pcp, gName, row_line, row_year, yyyy, yyyyLast: the
-//   cells of gauge columns holding -9999 in the rows the year files write (a Pobs column that
-//   two gauges read counts once).
+//   WarnOnGauges: reads ngauges, gMatch, gKept, pcp, gName, row_line: gauge columns of one
+//   name, values that are not finite.
+//   WarnOnMissingMarks: reads kind, nkept, kept, pcp, gName, row_line, row_year, yyyy, yyyyLast:
+//   the cells of gauge columns holding -9999, a negative value (precipitation) or one written as
+//   asterisks in the rows the year files write (a Pobs column that two gauges read counts once);
+//   for discharge no -9999 warning but, per station, a console line with its days marked -9999
+//   (ngauges, gMatch, gKept, gauge_name).
+//   WarnOnUnlikelyValues: reads the same; temperatures outside -90..60 degrees C and negative
+//   discharges other than -9999 (nothing for precipitation).
 void WarnOnDates(PcpRun& run);
 void WarnOnGauges(PcpRun& run);
 void WarnOnMissingMarks(PcpRun& run);
+void WarnOnUnlikelyValues(PcpRun& run);
 // year_files.cpp
-//   WriteYearFiles: reads yyyy, yyyyLast, row_year, pcp and the gauge tables; writes fln slot 1
-//   and raing\YYYY0101_rag.tb0 for every year; then says "MolaQX_pcp normal ending".
+//   WriteYearFiles: reads kind, yyyy, yyyyLast, row_year, pcp, the gauge tables, elvP,
+//   routing_delta_t, creation_date; writes fln slot 1 and the year file of every year
+//   (raing\YYYY0101_rag.tb0, tempr\YYYY0101_tem.tb0, strfw\YYYY0101_str.tb0); then says the
+//   kind's closing line ("MolaQX_pcp normal ending").
 void WriteYearFiles(PcpRun& run);
 
 // The last console line of a run that ends with an Error, by its kind.
@@ -63,21 +72,29 @@ inline constexpr mola::StopTexts kStopTexts{"Program aborted in Mola-QX_Q"};
 // column names before the day rows, so that only the matched columns are kept; its console
 // lines and its stop (the one stop the run holds) come after the table, where
 // ReportSubbasinList reports the list.
-// In a strict run (run.strict) every warning is a stop.
+// In a strict run (run.strict) every warning is a stop. After each stage that does work the
+// run asks its stop check (run.stop_check) whether to end now.
 inline void Convert(PcpRun& run) {
-  mola::TakeWorkingFolder(run.folder, "MOLA_QX_P");  // first: one run per working folder; its warning is no stop
+  mola::TakeWorkingFolder(run.folder, TextsOf(run).program);  // first: one run per working folder; its warning is no stop
   const mola::StrictWarnings strict(run.strict);
   ReadPobsHeader(run);
   ReadPobsNames(run);
+  mola::CheckStop(run.stop_check);
   ReadSubbasinList(run);
+  mola::CheckStop(run.stop_check);
   MatchColumns(run);
+  mola::CheckStop(run.stop_check);
   ReadPobsTable(run);
+  mola::CheckStop(run.stop_check);
   ReadYearRange(run);
+  mola::CheckStop(run.stop_check);
   WarnOnDates(run);
   ReportSubbasinList(run);
   MatchGauges(run);
+  mola::CheckStop(run.stop_check);
   WarnOnGauges(run);
   WarnOnMissingMarks(run);
+  WarnOnUnlikelyValues(run);
   WriteYearFiles(run);
   run.folder.Release();  // every file is closed: the folder is free for the next run
 }

@@ -14,7 +14,7 @@ namespace pcp {
 void ReadPobsHeader(PcpRun& run) {
   run.memory.Allocate(
       sizeof(mola::FixedText<256>) * kFileSlots, [&] { run.fln.assign(kFileSlots); }, kPobsTablesFailed);
-  run.fln(kPobsSlot) = "data\\Pobs.txt";
+  run.fln(kPobsSlot) = TextsOf(run).table;
   if (std::optional<mola::Error> e = mola::OpenInputCreatingIfAbsent(run.pobs, run.fln(kPobsSlot).trimmed())) throw *e;
 
   std::string_view header;
@@ -40,6 +40,8 @@ void ReadPobsHeader(PcpRun& run) {
   mola::Say("lineLen ", run.lineLen);
   mola::Say("keyword ", run.keyword.view().substr(0, 32));
 
+  // Taken before the count: a change during it shows as well.
+  run.pobs_stamped = run.pobs.Stamp(run.pobs_size, run.pobs_modified);
   const int64_t rows = run.pobs.CountLines();
   if (rows > INT32_MAX)
     throw mola::Error(mola::Fault::Limit, PobsName(run), 0, "the file has more day rows than this program can count");

@@ -29,6 +29,22 @@ mola::RowCheck RowCheckOf(const PcpRun& run) {
   throw e;
 }
 
+// The rows were counted in a first pass and read in a second: a table that changed in between
+// (rows appended while the run went on) would be read in part, without a word.
+void StopIfChanged(const PcpRun& run) {
+  uint64_t size = 0;
+  int64_t modified = 0;
+  if (!run.pobs_stamped || !run.pobs.Stamp(size, modified)) return;
+  if (size == run.pobs_size && modified == run.pobs_modified) return;
+  throw mola::Error(mola::Fault::Input, PobsName(run), 0,
+                    "the file changed while the run read it (" +
+                        (size != run.pobs_size ? "its size went from " + std::to_string(run.pobs_size) + " to " +
+                                                     std::to_string(size) + " bytes"
+                                               : std::string("its modification time changed")) +
+                        " after its " + std::to_string(run.nlines) +
+                        " day rows were counted); run again once the table is complete");
+}
+
 void AllocateRowTables(PcpRun& run) {
   const auto rows = static_cast<std::size_t>(run.nlines);
   const auto cols = static_cast<std::size_t>(run.nkept);
@@ -53,9 +69,14 @@ void ReadPobsNames(PcpRun& run) {
   in.Rewind();
   in.BeginRecord();
   if (in.Next(run.keyword.span()) != mola::ReadStatus::Ok) in.StopOnError();
+  mola::CutNames cut{PobsName(run)};
   for (int32_t i = 1; i <= run.ng; ++i) {
-    if (in.Next(run.gName(i).span()) != mola::ReadStatus::Ok) in.StopOnError();
+    std::string_view name;
+    if (in.NextView(name) != mola::ReadStatus::Ok) in.StopOnError();
+    run.gName(i) = name;
+    cut.Check(name, run.gName(i).size(), [i] { return "line 1, column " + std::to_string(i); });
   }
+  cut.Warn();
 }
 
 void ReadPobsTable(PcpRun& run) {
@@ -72,6 +93,7 @@ void ReadPobsTable(PcpRun& run) {
   mola::RowCheck rows = RowCheckOf(run);
   for (int32_t j = 1; j <= run.nlines; ++j) {
     if (j % 1000 == 0) mola::Say("Reading ", j, "/", run.nlines);
+    if (j % mola::kRowsBetweenStopChecks == 0) mola::CheckStop(run.stop_check);
     in.BeginRecord();
     if (in.Next(run.date(j).span()) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
     run.row_line(j) = static_cast<int32_t>(in.line_number());
@@ -87,6 +109,7 @@ void ReadPobsTable(PcpRun& run) {
     if (in.SkipNumbers(ng - done) != mola::ReadStatus::Ok) StopOnRow(run, j, rows);
     rows.Row(run.row_line(j), in);
   }
+  StopIfChanged(run);
   in.Close();
   rows.Warn();
 }

@@ -1,11 +1,12 @@
 // basin\localGeodata.txt: one in-basin subbasin per line, read value by value where its layout
-// (EF_SubbasinList.h) puts them: the name (the subid's field), the longitude and the latitude.
+// (formats/subbasin_list.h) puts them: the name (the subid's field), the longitude and the latitude,
+// and for temperature stations the mean elevation.
 // The list is read before the day rows of data\Pobs.txt, and reported after them.
 #include <cstddef>
 #include <string>
 
-#include "EF_SubbasinList.h"
 #include "base/error.h"
+#include "formats/subbasin_list.h"
 #include "pcp_stages.h"
 #include "text/console.h"
 
@@ -15,17 +16,14 @@ namespace {
 
 constexpr const char* kSubbasinFile = "basin\\localGeodata.txt";
 
-// The items of a line that are read, by their place in it.
-constexpr std::size_t kNameItem = mola::SubbasinItemOf(mola::SubbasinField::Subid);
-constexpr std::size_t kLongItem = mola::SubbasinItemOf(mola::SubbasinField::Long);
-constexpr std::size_t kLatItem = mola::SubbasinItemOf(mola::SubbasinField::Lat);
-static_assert(kNameItem < kLongItem && kLongItem < kLatItem, "the line is read in one pass, name to latitude");
-
 void AllocateSubbasinTables(PcpRun& run) {
   const auto nsb = static_cast<std::size_t>(run.nsb);
   const auto ng = static_cast<std::size_t>(run.ng);
+  const bool elevations = run.kind == TableKind::Temperature;
+  const std::size_t floats = elevations ? 3 : 2;
   run.memory.Allocate(
-      nsb * (sizeof(mola::FixedText<12>) + 2 * sizeof(float)) + ng * (2 * sizeof(float) + sizeof(mola::FixedText<12>)),
+      nsb * (sizeof(mola::FixedText<12>) + floats * sizeof(float)) +
+          ng * (floats * sizeof(float) + sizeof(mola::FixedText<12>)),
       [&] {
         run.sbName.assign(run.nsb);
         run.long_.assign(run.nsb, 0.0f);
@@ -33,6 +31,10 @@ void AllocateSubbasinTables(PcpRun& run) {
         run.longP.assign(run.ng, 0.0f);
         run.latiP.assign(run.ng, 0.0f);
         run.gauge_name.assign(run.ng);
+        if (elevations) {
+          run.elv.assign(run.nsb, 0.0f);
+          run.elvP.assign(run.ng, 0.0f);
+        }
       },
       kSubbasinTablesFailed);
 }
@@ -49,22 +51,14 @@ void ReadList(PcpRun& run) {
   run.nsb_counted = true;
   if (run.nsb == 0)
     throw mola::Error(mola::Fault::Input, kSubbasinFile, 0,
-                      "the file is empty: it lists no subbasin for the columns of data\\Pobs.txt");
+                      "the file is empty: it lists no subbasin for the columns of " + PobsName(run));
 
   AllocateSubbasinTables(run);
   in.Rewind();
   in.RefuseNullValues(true);
   for (int32_t k = 1; k <= run.nsb; ++k) {
-    // Passes over the items before `item`, then reads it into `value`.
-    std::size_t next = 0;
-    auto read = [&](std::size_t item, auto&& value) {
-      for (; next < item; ++next)
-        if (in.Skip() != mola::ReadStatus::Ok) return false;
-      ++next;
-      return in.Next(value) == mola::ReadStatus::Ok;
-    };
-    in.BeginRecord();
-    if (!read(kNameItem, run.sbName(k).span()) || !read(kLongItem, run.long_(k)) || !read(kLatItem, run.lati(k)))
+    if (!mola::ReadSubbasinItems(in, run.sbName(k).span(), run.long_(k), run.lati(k),
+                                 run.kind == TableKind::Temperature ? &run.elv(k) : nullptr))
       throw mola::Error(in.error()).At("subbasin " + std::to_string(k) + " of " + std::to_string(run.nsb));
   }
   in.Close();

@@ -1,10 +1,14 @@
-// One tb0 rain-gauge file per calendar year, raing\YYYY0101_rag.tb0: the fixed header, the
-// column metadata of the gauges, and the values of every day row of that year.
+// One tb0 station file per calendar year (raing\YYYY0101_rag.tb0 for rain gauges,
+// tempr\YYYY0101_tem.tb0 for temperature stations, strfw\YYYY0101_str.tb0 for streamflow
+// stations), written through the tb0 format module: the header, the column metadata of the
+// stations, and the values of every day row of that year.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/tb0_file.h"
 #include "pcp_stages.h"
+#include "system/clock.h"
 #include "run.h"
 #include "system/files.h"
 #include "text/console.h"
@@ -14,66 +18,54 @@ namespace pcp {
 
 namespace {
 
-// Header lines before and after the start date; every one is 40 characters.
-constexpr std::string_view kHeadBeforeStart[] = {
-    "########################################",
-    ":FileType tb0  ASCII  EnSim 1.0         ",
-    "#                                       ",
-    "# DataType          Time Series         ",
-    "#                                       ",
-    ":Application        EnSimHydrologic     ",
-    ":Version            2.1.23              ",
-    ":WrittenBy          MOLA_QX_P           ",
-    ":CreationDate       2022-07-22  15:17   ",
-    "#                                       ",
-    "#---------------------------------------",
-    ":SourceFile         pcp_data            ",
-    "#                                       ",
-    ":Name               pcp                 ",
-    "#                                       ",
-    ":Projection         LATLONG             ",
-    ":Ellipsoid          WGS84               ",
-    "#                                       ",
-};
-constexpr std::string_view kHeadAfterStart[] = {
-    ":StartTime          00:00:00.0          ",
-    "#                                       ",
-    ":AttributeUnits     1.0000000           ",
-    ":UnitConversion     1.0000000           ",
-    ":DeltaT             24                  ",
-    "#                                       ",
-};
+// The rain-gauge files carry this date, whatever the run's.
+constexpr std::string_view kRainCreationDate = "2022-07-22  15:17";
 
-constexpr int kCell = 12;
-constexpr int kDecimals = 5;
+// The subbasin model's mark for a day without a value; a streamflow file gives such a day as
+// -1.0, which the grid model reads as a day without an observation.
+constexpr float kMissingMark = -9999.0f;
+constexpr float kNoObservation = -1.0f;
 
 // The column metadata block, the same in every year file.
 std::string ColumnMetaData(const PcpRun& run) {
-  const int32_t n = run.ngauges;
-  std::string s;
-  s += " :ColumnMetaData    \n";
-  s += "    :ColumnUnits    ";
-  s += "   ";
-  for (int32_t l = 1; l <= n; ++l) s += "    m3/s    ";
-  s += "\n    :ColumnType     ";
-  s += "   ";
-  for (int32_t l = 1; l <= n; ++l) s += "    float   ";
-  s += "\n    :ColumnName     ";
-  s += "   ";
-  for (int32_t l = 1; l <= n; ++l) s += run.gauge_name(run.gMatch(l)).view();
-  s += "\n    :ColumnLocationX";
-  for (int32_t l = 1; l <= n; ++l) mola::EditF(s, run.longP(run.gMatch(l)), kCell, kDecimals);
-  s += "\n    :ColumnLocationY";
-  for (int32_t l = 1; l <= n; ++l) mola::EditF(s, run.latiP(run.gMatch(l)), kCell, kDecimals);
-  s += "\n :EndColumnMetaData \n";
-  s += " :endHeader         \n";
-  return s;
+  mola::Tb0Columns columns;
+  columns.units = TextsOf(run).units;
+  const auto n = static_cast<std::size_t>(run.ngauges);
+  columns.names.reserve(n);
+  columns.x.reserve(n);
+  columns.y.reserve(n);
+  for (int32_t l = 1; l <= run.ngauges; ++l) {
+    const int32_t i = run.gMatch(l);
+    columns.names.push_back(run.gauge_name(i).view());
+    columns.x.push_back(run.longP(i));
+    columns.y.push_back(run.latiP(i));
+    if (run.kind == TableKind::Temperature) columns.elevation.push_back(run.elvP(i));
+  }
+  columns.no_rating_curve = run.kind == TableKind::Discharge;
+  return mola::Tb0ColumnMetaData(columns);
+}
+
+std::string YearFileName(const PcpRun& run, int32_t year) {
+  std::string name(TextsOf(run).folder);
+  mola::EditI(name, year, 4, 4);
+  name += TextsOf(run).file_end;
+  return name;
 }
 
 }  // namespace
 
 void WriteYearFiles(PcpRun& run) {
+  const KindTexts& texts = TextsOf(run);
   const std::string metadata = ColumnMetaData(run);
+  if (run.kind != TableKind::Precipitation && run.creation_date.empty()) run.creation_date = mola::CreationStamp();
+  mola::Tb0Header header;
+  header.written_by = texts.program;
+  header.creation_date = run.kind == TableKind::Precipitation ? kRainCreationDate : std::string_view(run.creation_date);
+  header.source_file = texts.source_file;
+  header.name = texts.name;
+  if (run.kind == TableKind::Discharge) header.routing_delta_t = run.routing_delta_t;
+  const bool missing_as_no_observation = run.kind == TableKind::Discharge;
+
   // Zero-based kept column of each gauge, for reading a row in gauge order.
   std::vector<int32_t> column;
   column.reserve(static_cast<std::size_t>(run.ngauges));
@@ -82,21 +74,16 @@ void WriteYearFiles(PcpRun& run) {
   // One file object and one buffer for every year: the buffer holds a block, the header and
   // a row beyond it, so that it is taken once and never grows.
   mola::OutFile tb0;
-  const std::size_t row_size = 20 + static_cast<std::size_t>(kCell) * column.size() + 2;
+  const std::size_t row_size = 20 + static_cast<std::size_t>(mola::kTb0Cell) * column.size() + 2;
   tb0.buffer().reserve(mola::OutFile::kBlock + metadata.size() + 2 * row_size + 2048);
   std::string name;
   for (int32_t year = run.yyyy; year <= run.yyyyLast; ++year) {
-    name = "raing\\";
-    mola::EditI(name, year, 4, 4);
-    name += "0101_rag.tb0";
+    mola::CheckStop(run.stop_check);
+    name = YearFileName(run, year);
     run.fln(kYearFileSlot) = name;
     tb0.Create(name, mola::FileRole::Result);
 
-    for (std::string_view line : kHeadBeforeStart) tb0.Line(line);
-    tb0.Write(":StartDate          ");
-    mola::EditI(tb0.buffer(), year, 4, 4);
-    tb0.Line("-01-01");
-    for (std::string_view line : kHeadAfterStart) tb0.Line(line);
+    mola::AppendTb0Header(tb0.buffer(), header, year);
     tb0.Write(metadata);
 
     std::string& out = tb0.buffer();
@@ -104,32 +91,29 @@ void WriteYearFiles(PcpRun& run) {
       const int32_t row_year = run.row_year(j);
       if (row_year == kNoYear) StopOnDate(run, j, "does not begin with a four-digit year");
       if (row_year != year) continue;
-      out.append(20, ' ');
-      if (run.ngauges > 0) {
-        const float* values = run.pcp.row(j);
-        for (int32_t c : column) mola::EditF(out, values[c], kCell, kDecimals);
-      }
+      if (run.ngauges == 0) out.append(20, ' ');
+      else if (missing_as_no_observation)
+        mola::AppendTb0Row(out, run.pcp.row(j), column, kMissingMark, kNoObservation);
+      else
+        mola::AppendTb0Row(out, run.pcp.row(j), column);
       tb0.EndLine();
     }
     tb0.Close();
   }
-  mola::SayKept(mola::FreeLine("MolaQX_pcp normal ending"));
+  mola::SayKept(mola::FreeLine(texts.ending));
   if (!run.quiet) return;
   // A quiet console has shown none of the lines above: one line says what was written.
   const int32_t years = run.yyyyLast - run.yyyy + 1;
-  auto year_file = [](int32_t year) {
-    std::string name = "raing\\";
-    mola::EditI(name, year, 4, 4);
-    return name + "0101_rag.tb0";
-  };
+  const std::string station(texts.station);
   mola::SayKept("Wrote " +
                 (years < 1   ? std::string("no year file (the last day row's year is before the first's)")
-                 : years == 1 ? "1 year file " + year_file(run.yyyy)
-                              : std::to_string(years) + " year files " + year_file(run.yyyy) + " to " +
-                                    year_file(run.yyyyLast)) +
-                " (" + std::to_string(run.nlines) + " day rows) of " + std::to_string(run.ngauges) +
-                (run.ngauges == 1 ? " gauge" : " gauges") + ", pcp_station_location.xyz" +
-                (run.trace && run.ng > 0 ? " and the trace fort.555" : "") + " in " + mola::WorkingFolderText());
+                 : years == 1 ? "1 year file " + YearFileName(run, run.yyyy)
+                              : std::to_string(years) + " year files " + YearFileName(run, run.yyyy) + " to " +
+                                    YearFileName(run, run.yyyyLast)) +
+                " (" + std::to_string(run.nlines) + " day rows) of " + std::to_string(run.ngauges) + " " + station +
+                (run.ngauges == 1 ? "" : "s") + ", " + std::string(texts.station_file) +
+                (run.trace && run.ng > 0 ? " and the trace " + std::string(texts.trace_file) : "") + " in " +
+                mola::WorkingFolderText());
 }
 
 }  // namespace pcp

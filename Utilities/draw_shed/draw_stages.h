@@ -17,7 +17,7 @@ void CheckPicture(ShedRun& run);
 //   ReadWatershedTable: reads input (or basin\new_GeoData.txt), color, color_class; writes
 //   table_name, header (through ParseShedParam), is_lat_long, ngrids, naa, next, row, col,
 //   value, value_min, value_max, doubtful, ndoubtful. Stops on a file that is not a watershed
-//   table, a header keyword missing, a map axis that cannot be drawn (an origin or cell size
+//   table or a row its rules refuse (formats/watershed_table.h), a header keyword missing, a map axis that cannot be drawn (an origin or cell size
 //   that is not finite, a cell size of zero or too small beside its origin), or a NEXT outside
 //   the grid list; warns of grids outside the map (placed in its nearest cell) and grids
 //   draining into themselves.

@@ -1,5 +1,5 @@
 // The subbasin of each grid: make_MOLA_bsn writes the in-basin subbasins to localGeoData.txt
-// beside the watershed table, one line per grid 1..naa in grid order (EF_SubbasinList.h). The
+// beside the watershed table, one line per grid 1..naa in grid order (formats/subbasin_list.h). The
 // list is taken when it matches the table line for line (the same count, the same area as each
 // grid's gridarea, both written from one value); a list of another run is left aside.
 #include <algorithm>
@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "EF_SubbasinList.h"
 #include "draw_stages.h"
+#include "formats/subbasin_list.h"
 #include "system/native_file.h"
 #include "system/paths.h"
 #include "text/console.h"
@@ -26,28 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kListName = "localGeoData.txt";
-
-// Where a field of the list's lines stands: its first column (0-based) and width.
-struct Field {
-  std::size_t at, width;
-};
-constexpr Field FieldOf(mola::SubbasinField field) {
-  std::size_t at = 0;
-  for (const mola::SubbasinListColumn& c : mola::kSubbasinListColumns) {
-    if (c.field == field) return {at, static_cast<std::size_t>(c.w)};
-    at += static_cast<std::size_t>(c.w);
-  }
-  return {at, 0};
-}
-constexpr Field kSubid = FieldOf(mola::SubbasinField::Subid);
-constexpr Field kArea = FieldOf(mola::SubbasinField::Area);
-
-std::string_view FieldText(std::string_view line, Field f) {
-  if (line.size() < f.at + f.width) return {};
-  std::string_view text = line.substr(f.at, f.width);
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
-}
 
 // An area as both files write it (F12.0).
 std::string AreaText(float area) {
@@ -97,12 +75,13 @@ void ReadSubbasinIds(ShedRun& run) {
     int32_t subid = 0;
     float area = 0;
     const auto i = static_cast<std::size_t>(n - 1);
-    if (mola::ParseField(FieldText(line, kSubid), mola::Ref(subid)) ||
-        mola::ParseField(FieldText(line, kArea), mola::Ref(area)))
+    const std::string_view subid_text = mola::SubbasinFieldText(line, mola::SubbasinField::Subid);
+    const std::string_view area_text = mola::SubbasinFieldText(line, mola::SubbasinField::Area);
+    if (mola::ParseField(subid_text, mola::Ref(subid)) || mola::ParseField(area_text, mola::Ref(area)))
       differs = "line " + std::to_string(n) + " is not a line of a subbasin list";
     else if (!(area == run.area[i]) && !(std::isnan(area) && std::isnan(run.area[i])))
       differs = "line " + std::to_string(n) + " gives subbasin " + std::to_string(subid) + " the area " +
-                std::string(FieldText(line, kArea)) + ", but grid " + std::to_string(n) + " has the gridarea " +
+                std::string(area_text) + ", but grid " + std::to_string(n) + " has the gridarea " +
                 AreaText(run.area[i]);
     else
       run.subid[i] = subid;

@@ -1,18 +1,17 @@
-// The watershed table as make_MOLA_bsn writes it: its r2c-style header read through the
-// library's shed reader, as any host reads it, then one fixed-column row per grid, each field
-// where the table's layout (EF_WatershedTable.h) puts it.
+// The watershed table as make_MOLA_bsn writes it, read through the library's reader of the
+// table (formats/watershed_table.h), which checks each row as every reader of it does; here,
+// what the picture needs of the header and the rows.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "EF_Module.h"
-#include "EF_WatershedTable.h"
 #include "draw_stages.h"
+#include "formats/watershed_table.h"
 #include "text/console.h"
 #include "text/freeform.h"
 
@@ -22,77 +21,28 @@ namespace {
 
 constexpr std::string_view kDefaultTable = "basin\\new_GeoData.txt";
 
-// A field of a grid row: its name, first column (0-based) and width, from the table's layout.
-struct Field {
-  std::string_view name;
-  std::size_t at, width;
-};
-constexpr Field FieldOf(mola::WatershedField field) {
-  const mola::WatershedColumn& c = mola::WatershedColumnOf(field);
-  return {c.name, c.at, static_cast<std::size_t>(c.w)};
-}
-constexpr Field kNumber = FieldOf(mola::WatershedField::N);
-constexpr Field kNext = FieldOf(mola::WatershedField::Next);
-constexpr Field kRow = FieldOf(mola::WatershedField::Row);
-constexpr Field kCol = FieldOf(mola::WatershedField::Col);
-constexpr Field kElevation = FieldOf(mola::WatershedField::Elv);
-constexpr Field kSlope = FieldOf(mola::WatershedField::IntSlope);
-constexpr Field kArea = FieldOf(mola::WatershedField::GridArea);
-
 // The header keywords the picture cannot do without.
 constexpr std::string_view kRequired[] = {":xorigin", ":yorigin", ":xcount",         ":ycount",
                                           ":xdelta",  ":ydelta",  ":totalnumofgrids", ":numgridsinbasin"};
 
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
 class TableReader {
  public:
-  TableReader(ShedRun& run, mola::FreeReader& in) : run_(run), in_(in) {}
+  TableReader(ShedRun& run, mola::FreeReader& in) : run_(run), in_(in), table_(in, sink_) {}
 
   [[noreturn]] void Fail(std::string what) const {
     throw mola::Error(mola::Fault::Input, in_.name(), in_.line_number(), std::move(what));
   }
 
-  std::string_view FieldText(std::string_view line, const Field& f) const {
-    if (line.size() < f.at + f.width)
-      Fail("the grid row is " + std::to_string(line.size()) + " characters long; its column " + std::string(f.name) +
-           " ends at character " + std::to_string(f.at + f.width));
-    return Trimmed(line.substr(f.at, f.width));
-  }
-
-  // The value of a field: an int32_t or a float.
-  template <class T>
-  T Value(std::string_view line, const Field& f) const {
-    const std::string_view text = FieldText(line, f);
-    T v = 0;
-    if (const char* what = mola::ParseField(text, mola::Ref(v)))
-      throw mola::Error(mola::Fault::Read, in_.name(), in_.line_number(), what)
-          .At("column " + std::string(f.name))
-          .Found(text);
-    return v;
-  }
-  int32_t Integer(std::string_view line, const Field& f) const { return Value<int32_t>(line, f); }
-  float Real(std::string_view line, const Field& f) const { return Value<float>(line, f); }
-
   // Keyword lines up to ":EndHeader", each offered to the shed reader by the header loop.
   void ReadHeader() {
-    mola::InitShedParam(run_.header);
-    std::set<std::string, std::less<>> stored;
-    const mola::HeaderEnd end = mola::ReadHeaderLines(in_, [&](const mola::HeaderLine& h) {
-      if (mola::ParseShedParam(run_.header, h.keyword, h.keyLen, h.rest) == 1) stored.emplace(h.key());
-    });
-    if (end == mola::HeaderEnd::EndOfInput) Fail("the file ends without :EndHeader: it is not a watershed table");
-    if (end == mola::HeaderEnd::NotKeyword)
-      Fail("the header holds a line that is neither a keyword, a comment nor :EndHeader: it is not a watershed table");
+    table_.ReadHeader();
+    run_.header = table_.header().shed;
+    const mola::WatershedHeader& stored = table_.header();
     for (std::string_view key : kRequired)
-      if (!stored.contains(key))
+      if (!stored.Holds(key))
         Fail("the header ends without a " + std::string(key) + " line (keywords in any case): the picture needs it");
     if (run_.color == Attribute::Class) {
-      if (!stored.contains(":classcount")) Fail("the header ends without a :classcount line: class colours need it");
+      if (!stored.Holds(":classcount")) Fail("the header ends without a :classcount line: class colours need it");
       if (run_.color_class < 1 || run_.color_class > run_.header.classCount)
         Fail("there is no class " + std::to_string(run_.color_class) + ": the table has " +
              std::to_string(run_.header.classCount) + " classes");
@@ -139,21 +89,11 @@ class TableReader {
     run_.area.reserve(room);
     run_.doubtful.reserve(room);
     run_.ndoubtful = 0;
-    std::string_view raw;
-    bool heading = false;
-    int32_t n = 0;
-    while (n < run_.ngrids) {
-      if (!in_.ReadLine(raw))
-        Fail("the table ends after " + std::to_string(n) + " grid rows; :TotalNumOfGrids says " +
-             std::to_string(run_.ngrids));
-      const std::string_view text = Trimmed(raw);
-      if (text.empty() || text.front() == '#') continue;
-      if (!heading) {
-        if (!text.starts_with("n,")) Fail("the column heading (n, next, row, col, ...) is missing");
-        heading = true;
-        continue;
-      }
-      ReadRow(raw, ++n);
+    table_.ReadHeading();
+    mola::WatershedRow row;
+    for (int32_t n = 1; n <= run_.ngrids; ++n) {
+      table_.ReadRow(n, row);
+      ReadRow(row, n);
     }
     if (outside_.count > 0)
       mola::Warn(in_.name() + " line " + std::to_string(outside_.line) + ": " + outside_.what + " (in all, " +
@@ -171,45 +111,35 @@ class TableReader {
 
   bool outlet_row(int32_t n) const { return n == run_.ngrids; }
 
-  // The grid's area when its field holds one (NaN otherwise): it only matches the grid to the
-  // subbasin list, and a row without it is drawn all the same.
-  static float AreaIfAny(std::string_view line) {
-    float v = std::numeric_limits<float>::quiet_NaN();
-    if (line.size() < kArea.at + kArea.width) return v;
-    if (mola::ParseField(Trimmed(line.substr(kArea.at, kArea.width)), mola::Ref(v))) return std::numeric_limits<float>::quiet_NaN();
-    return v;
-  }
-
-  // A number too wide for its 5 columns is written as asterisks: a grid number above 99,999.
-  static bool Overflowed(std::string_view text) { return !text.empty() && text.find_first_not_of('*') == std::string_view::npos; }
-
-  void ReadRow(std::string_view line, int32_t n) {
+  void ReadRow(const mola::WatershedRow& line, int32_t n) {
+    using F = mola::WatershedField;
     const auto i = static_cast<std::size_t>(n - 1);
     run_.next.push_back(0);
     run_.row.push_back(0);
     run_.col.push_back(0);
     run_.value.push_back(0);
-    run_.area.push_back(outlet_row(n) ? 0.0f : AreaIfAny(line));
+    run_.area.push_back(outlet_row(n) ? 0.0f : line.Real(F::GridArea));
     run_.doubtful.push_back(false);
     // The rows stand in grid order, so a grid number written as asterisks is known.
-    if (!Overflowed(FieldText(line, kNumber)) && Integer(line, kNumber) != n)
-      Fail("grid row " + std::to_string(n) + " is numbered otherwise");
+    if (!line.Overflowed(F::N) && line.Int(F::N) != n) Fail("grid row " + std::to_string(n) + " is numbered otherwise");
     const bool outlet = n == run_.ngrids;
-    if (!outlet && Overflowed(FieldText(line, kNext))) {
+    if (!outlet && line.Overflowed(F::Next)) {
       if (unknown_next_++ == 0) first_unknown_line_ = in_.line_number();
       run_.next[i] = 0;  // no arrow: its downstream grid is not known
     } else {
-      const int32_t next = Integer(line, kNext);
+      const bool unknown = line.Overflowed(F::Next);
+      const int32_t next = unknown ? -1 : line.Int(F::Next);
       if (outlet ? next != 0 : next < 1 || next > run_.ngrids)
-        Fail("grid " + std::to_string(n) + " drains to grid " + std::to_string(next) +
+        Fail("grid " + std::to_string(n) + " drains to grid " +
+             (unknown ? std::string(line.Text(F::Next)) : std::to_string(next)) +
              (outlet ? "; the outlet grid drains to 0" : ", outside the grid list 1 to " + std::to_string(run_.ngrids)));
       run_.next[i] = next;
     }
     // A grid outside the map (a position too large for its field is asterisks) is drawn in
     // the map's nearest cell, outlined, as is a grid that drains into itself.
-    const std::string_view row_text = FieldText(line, kRow), col_text = FieldText(line, kCol);
-    const int32_t r = Overflowed(row_text) ? 0 : Integer(line, kRow);
-    const int32_t c = Overflowed(col_text) ? 0 : Integer(line, kCol);
+    const std::string_view row_text = line.Text(F::Row), col_text = line.Text(F::Col);
+    const int32_t r = line.Overflowed(F::Row) ? 0 : line.Int(F::Row);
+    const int32_t c = line.Overflowed(F::Col) ? 0 : line.Int(F::Col);
     const bool off_map = r < 1 || r > run_.header.yCount || c < 1 || c > run_.header.xCount;
     if (off_map)
       outside_.Add(in_.line_number(), [&] {
@@ -226,23 +156,18 @@ class TableReader {
     run_.row[i] = std::clamp(r, 1, run_.header.yCount);
     run_.col[i] = std::clamp(c, 1, run_.header.xCount);
     switch (run_.color) {
-      case Attribute::Elevation: run_.value[i] = Real(line, kElevation); break;
-      case Attribute::Area: run_.value[i] = Real(line, kArea); break;
-      case Attribute::Slope: run_.value[i] = Real(line, kSlope); break;
-      case Attribute::Class: {
-        const std::string name = "class " + std::to_string(run_.color_class);
-        constexpr auto kClassWidth = static_cast<std::size_t>(mola::kWatershedClassWidth);
-        run_.value[i] = Real(
-            line, Field{name, mola::kWatershedClassesAt + kClassWidth * static_cast<std::size_t>(run_.color_class - 1),
-                        kClassWidth});
-        break;
-      }
+      case Attribute::Elevation: run_.value[i] = line.Real(F::Elv); break;
+      case Attribute::Area: run_.value[i] = line.Real(F::GridArea); break;
+      case Attribute::Slope: run_.value[i] = line.Real(F::IntSlope); break;
+      case Attribute::Class: run_.value[i] = line.classes[static_cast<std::size_t>(run_.color_class - 1)]; break;
     }
   }
 
  private:
   ShedRun& run_;
   mola::FreeReader& in_;
+  mola::ConsoleSink sink_;  // declared before table_, which holds it
+  mola::WatershedReader table_;
   int64_t unknown_next_ = 0, first_unknown_line_ = 0;
   // A kind of grid the table describes wrongly: how many, and the first.
   struct Doubtful {

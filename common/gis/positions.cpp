@@ -55,7 +55,8 @@ using detail::SameName;
 // byte-order mark or a CR before the LF. Empty for a binary file or one that cannot be read
 // (the reader that follows reports those).
 std::string FirstTextLine(const std::filesystem::path& file) {
-  std::FILE* f = OpenFile(file, "rb");
+  Refusal refused;
+  std::FILE* f = OpenPlainInput(file, refused);
   if (!f) return {};
   std::string head(65536, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), f));

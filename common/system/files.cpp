@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "system/folder_lock.h"
 #include "system/native_file.h"
 #include "system/paths.h"
 
@@ -114,6 +115,7 @@ std::optional<Error> OutFile::CreateAt(fs::path target, std::string name, FileRo
       f = CreateNewFile(written);
       if (!f && errno != EEXIST) break;
     }
+    if (f) RecordTemporaryFile(written);
   } else {
     f = OpenInPlace(written);
   }

@@ -6,7 +6,8 @@
 // ("<name>.<process>-<count>.part", a name no other run shares, created only where nothing of
 // that name exists, never through a link) and takes its name when it is closed complete. If
 // the run stops (or the program is killed) before that, the old file stays as it was; a stop
-// removes the temporary file. A trace (a log, a search trace) is written in place.
+// removes the temporary file. A trace (a log, a search trace) is written in place, but never
+// through a second name: a trace file with more than one (a hard link) is made anew.
 // Only a plain file is replaced or written in place: a folder, a device, a FIFO or a symbolic
 // link of the name is refused (native_file.h, CheckReplaceable).
 #pragma once

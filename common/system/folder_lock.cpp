@@ -53,6 +53,11 @@ std::string Description(std::string_view program) {
 // many times, 10 ms apart, before it stops without naming the holder.
 constexpr int kHolderWaits = 20;
 
+// What a lock file is read up to: the holder's line and the temporary files it recorded.
+constexpr std::size_t kLockReadLimit = std::size_t{1} << 22;
+// What holds the holder's line whole.
+constexpr std::size_t kHolderLineLimit = 512;
+
 // The holder's line as found in the file: its first line, shown escaped, at most 200 bytes.
 std::string HolderText(std::string content) {
   if (const std::size_t nl = content.find_first_of("\r\n"); nl != std::string::npos) content.resize(nl);
@@ -80,30 +85,63 @@ std::string HolderProcess(std::string_view holder) {
   return std::string(holder.substr(at + kWord.size(), end - at - kWord.size()));
 }
 
-// Removes the temporary files that the killed process `process` left in the folder and its
-// subfolders ("<name>.<process>-<count>.part", see files.h); returns how many.
-int RemoveLeftovers(const fs::path& folder, const std::string& process) {
+// Whether a lock's content is this process's: its holder's line names this process.
+bool HeldHere(std::string_view content) {
+  const std::size_t nl = content.find('\n');
+  return HolderProcess(content.substr(0, nl)) == std::to_string(ProcessId());
+}
+
+// The line that records the temporary file `temp` in the lock of `folder`: its name relative
+// to the folder, with "/"; empty when it lies outside the folder.
+std::string RecordLine(const fs::path& folder, const fs::path& temp) {
+  std::error_code ec;
+  const fs::path base = fs::absolute(folder, ec).lexically_normal();
+  const fs::path rel = fs::absolute(temp, ec).lexically_normal().lexically_relative(base);
+  if (ec || rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") return {};
+  const std::u8string generic = rel.generic_u8string();
+  std::string line(generic.begin(), generic.end());
+  if (line.find_first_of("\r\n") != std::string::npos) return {};
+  return line;
+}
+
+// The temporary files that a killed run recorded in its lock (the lines after the holder's,
+// see RecordTemporaryFile), removed; returns how many. Only what the run itself created goes:
+// a recorded name is taken only when it lies inside the folder, carries the holder's process
+// ("<name>.<process>-<count>.part", files.h) and is a plain file. Any other file stays, whatever
+// its name.
+int RemoveLeftovers(const fs::path& folder, const std::string& process, std::string_view content) {
   if (process.empty()) return 0;
   const std::string mark = "." + process + "-";
   int removed = 0;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it.depth() >= 1) it.disable_recursion_pending();
-    const std::string name = PathText(it->path().filename());
-    if (!name.ends_with(".part")) continue;
-    const std::size_t at = name.rfind(mark);
-    if (at == std::string::npos) continue;
-    const std::string_view count = std::string_view(name).substr(at + mark.size(), name.size() - 5 - at - mark.size());
+  std::size_t at = content.find('\n');
+  while (at != std::string_view::npos && at + 1 < content.size()) {
+    const std::size_t end = content.find('\n', at + 1);
+    std::string_view name = content.substr(at + 1, (end == std::string_view::npos ? content.size() : end) - at - 1);
+    at = end;
+    if (name.ends_with('\r')) name.remove_suffix(1);
+    const fs::path rel = PathOf(name);
+    if (name.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) continue;
+    bool inside = true;
+    for (const fs::path& part : rel)
+      if (part == ".." || part == ".") inside = false;
+    if (!inside) continue;
+    const std::string file = PathText(rel.filename());
+    if (!file.ends_with(".part")) continue;
+    const std::size_t m = file.rfind(mark);
+    if (m == std::string::npos) continue;
+    const std::string_view count = std::string_view(file).substr(m + mark.size(), file.size() - 5 - m - mark.size());
     if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) continue;
-    std::error_code type_ec;
-    if (!fs::is_regular_file(it->symlink_status(type_ec))) continue;
-    if (fs::remove(it->path(), type_ec)) ++removed;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(folder / rel, ec))) continue;
+    if (fs::remove(folder / rel, ec)) ++removed;
   }
   return removed;
 }
 
-std::string TakeOverText(const fs::path& file, const std::string& holder) {
-  const int removed = RemoveLeftovers(file.parent_path(), HolderProcess(holder));
+// The warning of a takeover; `previous` is what the killed run's lock held.
+std::string TakeOverText(const fs::path& file, const std::string& previous) {
+  const std::string holder = HolderText(previous);
+  const int removed = RemoveLeftovers(file.parent_path(), HolderProcess(holder), previous);
   return PathText(file) + ": the run that held this working folder (" + holder +
          ") ended without giving it up, killed or cut off; this run takes the folder over" +
          (removed == 1  ? " and removes the unfinished .part file it left"
@@ -131,12 +169,22 @@ namespace {
 
 std::string WindowsErrorText(DWORD code) { return std::system_category().message(static_cast<int>(code)); }
 
-std::string ReadHandle(HANDLE h) {
+// The hold: a lock of one byte far beyond any content, which the system drops when the handle
+// is closed or the process ends. The file itself is shared for reading and writing, so that
+// the holder's line can be read and the run's temporary files appended to it.
+constexpr DWORD kHoldOffsetHigh = 0x40000000;
+bool LockHeld(HANDLE h) {
+  OVERLAPPED at{};
+  at.OffsetHigh = kHoldOffsetHigh;
+  return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+}
+
+std::string ReadHandle(HANDLE h, std::size_t limit = kLockReadLimit) {
   std::string content;
   char block[512];
   DWORD got = 0;
   ::SetFilePointer(h, 0, nullptr, FILE_BEGIN);
-  while (content.size() < 4096 && ::ReadFile(h, block, sizeof block, &got, nullptr) && got > 0)
+  while (content.size() < limit && ::ReadFile(h, block, sizeof block, &got, nullptr) && got > 0)
     content.append(block, got);
   return content;
 }
@@ -147,23 +195,36 @@ std::string FolderLock::Take(std::string_view program) {
   Release();
   const fs::path folder = WorkingFolder();
   const fs::path file = folder / PathOf(kRunLockName);
-  // Shared for reading only: a second run's open for writing is refused while this handle is
+  // Held by a byte-range lock (LockHeld): a second run's lock is refused while this handle is
   // open, in this process or any other, and the system closes it when the process ends.
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int wait = 0;; ++wait) {
-    h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h != INVALID_HANDLE_VALUE) break;
-    const DWORD code = ::GetLastError();
+    h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    DWORD code = h == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    if (h != INVALID_HANDLE_VALUE) {
+      if (LockHeld(h)) break;
+      code = ::GetLastError();
+      if (code != ERROR_LOCK_VIOLATION && code != ERROR_SHARING_VIOLATION) {
+        ::CloseHandle(h);
+        ThrowCannotLock(file, WindowsErrorText(code));
+      }
+    }
     const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
     std::string holder;
-    if (held) {
+    if (held && h != INVALID_HANDLE_VALUE) {
+      holder = ReadHandle(h);
+    } else if (held) {
       HANDLE r = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (r != INVALID_HANDLE_VALUE) {
         holder = ReadHandle(r);
         ::CloseHandle(r);
       }
+    }
+    if (h != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(h);
+      h = INVALID_HANDLE_VALUE;
     }
     // No line yet: the holder has just taken the folder, or is giving it up (the file emptied,
     // or removed and still open: access is refused then). Asked again in a moment.
@@ -193,7 +254,24 @@ std::string FolderLock::Take(std::string_view program) {
   }
   handle_ = reinterpret_cast<intptr_t>(h);
   file_ = file;
-  return previous.empty() ? std::string() : TakeOverText(file, HolderText(previous));
+  return previous.empty() ? std::string() : TakeOverText(file, previous);
+}
+
+void RecordTemporaryFile(const fs::path& temp) {
+  const fs::path folder = WorkingFolder();
+  const std::string line = RecordLine(folder, temp);
+  if (line.empty()) return;
+  const fs::path file = folder / PathOf(kRunLockName);
+  HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  if (::GetFileType(h) == FILE_TYPE_DISK && HeldHere(ReadHandle(h, kHolderLineLimit))) {
+    const std::string text = line + "\r\n";
+    DWORD put = 0;
+    ::SetFilePointer(h, 0, nullptr, FILE_END);
+    ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &put, nullptr);
+  }
+  ::CloseHandle(h);
 }
 
 void FolderLock::Release() noexcept {
@@ -210,13 +288,13 @@ void FolderLock::Release() noexcept {
 
 namespace {
 
-std::string ReadDescriptor(int fd) {
+std::string ReadDescriptor(int fd, std::size_t limit = kLockReadLimit) {
   std::string content;
   char block[512];
   off_t at = 0;
   for (;;) {
     const ssize_t got = ::pread(fd, block, sizeof block, at);
-    if (got <= 0 || content.size() >= 4096) break;
+    if (got <= 0 || content.size() >= limit) break;
     content.append(block, static_cast<std::size_t>(got));
     at += got;
   }
@@ -264,6 +342,14 @@ std::string FolderLock::Take(std::string_view program) {
       if (attempt < 100) continue;
       ThrowCannotLock(file, "other runs keep taking and giving up the folder");
     }
+    // A lock file with a second name (left by a killed run, then the folder copied with hard
+    // links) belongs to the other folder as well: its name here is removed and a new file made.
+    if (named.st_nlink > 1) {
+      ::unlink(file.c_str());
+      ::close(fd);
+      if (attempt < 100) continue;
+      ThrowCannotLock(file, "it has more than one name (a hard link)");
+    }
     const std::string previous = ReadDescriptor(fd);
     const std::string line = Description(program) + "\n";
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, line.data(), line.size(), 0) != static_cast<ssize_t>(line.size())) {
@@ -273,8 +359,22 @@ std::string FolderLock::Take(std::string_view program) {
     }
     handle_ = fd;
     file_ = file;
-    return previous.empty() ? std::string() : TakeOverText(file, HolderText(previous));
+    return previous.empty() ? std::string() : TakeOverText(file, previous);
   }
+}
+
+void RecordTemporaryFile(const fs::path& temp) {
+  const fs::path folder = WorkingFolder();
+  const std::string line = RecordLine(folder, temp) + "\n";
+  if (line.size() == 1) return;
+  const int fd = ::open((folder / PathOf(kRunLockName)).c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  // One write of one line: appended whole, after the holder's line and the lines before it.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && HeldHere(ReadDescriptor(fd, kHolderLineLimit))) {
+    [[maybe_unused]] const ssize_t put = ::write(fd, line.data(), line.size());
+  }
+  ::close(fd);
 }
 
 void FolderLock::Release() noexcept {

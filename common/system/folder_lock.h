@@ -7,7 +7,9 @@
 // killed. The file holds one line describing the holder (program, process id, start time),
 // for the message of a run that finds the folder taken. A run that ends gives the file up
 // empty and removes it; a killed run leaves it with its line, unlocked: the next run takes it
-// over (run.h warns of it), and removes the temporary files the killed run left (files.h).
+// over (run.h warns of it), and removes the temporary files the killed run left (files.h):
+// each run records the temporary files it creates in the lock, one line each after the
+// holder's, and a takeover removes exactly those, never another file of a like name.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +44,10 @@ class FolderLock {
   intptr_t handle_ = kNone;  // the lock file's descriptor (Windows: its handle)
   std::filesystem::path file_;
 };
+
+// Records in the lock of the working folder, when this process holds it, the temporary file
+// `temp` that the run has just created inside the folder, so that a run that takes over the
+// lock of this one, killed, removes it. Nothing when the folder is not held here.
+void RecordTemporaryFile(const std::filesystem::path& temp);
 
 }  // namespace mola

@@ -8,6 +8,7 @@
 // the path's bytes go to fopen unchanged.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,6 +33,11 @@ bool WriteText(std::FILE* file, std::string_view text);
 std::string PathText(const std::filesystem::path& path);
 // The path of a UTF-8 name.
 std::filesystem::path PathOf(std::string_view utf8);
+// The path of a name in the bytes of the file system's encoding (as Python's os.fsencode
+// gives them): the native bytes as they are on POSIX, whether UTF-8 or not; UTF-8 on Windows.
+std::filesystem::path PathOfFileSystemBytes(std::string_view bytes);
+// The bytes of the path in that encoding: the inverse of PathOfFileSystemBytes.
+std::string FileSystemBytesOf(const std::filesystem::path& path);
 // Whether `target` may take a file the program writes: it is absent, or a plain file that
 // opening for writing would not refuse. Otherwise `code` is the error number and `text` says
 // what stands there: a folder, a device, a FIFO or socket, a symbolic link (a link is never
@@ -43,12 +49,26 @@ struct Refusal {
   explicit operator bool() const { return code != 0; }
 };
 Refusal CheckReplaceable(const std::filesystem::path& target);
+// Opens an input for reading, only when it is a plain file (a link is followed): a folder, a
+// device, a FIFO or socket is refused at once, without waiting on it as a read of a FIFO would
+// (for a writer that may never come). nullptr on failure, with `refusal` saying why.
+std::FILE* OpenPlainInput(const std::filesystem::path& path, Refusal& refusal);
 // Creates a new, empty file for writing, only if nothing of that name exists (not even a
 // link, which is not followed); nullptr with errno set (EEXIST) otherwise.
 std::FILE* CreateNewFile(const std::filesystem::path& path);
 // Opens a plain file for writing in place, emptied, or creates it; a link is not followed and
-// anything other than a plain file is refused. nullptr with errno set on failure.
+// anything other than a plain file is refused. A file with more than one name (a hard link)
+// is not written through: its name is removed and a new file made in its place. nullptr with errno set on failure.
 std::FILE* OpenInPlace(const std::filesystem::path& path);
+// The size and modification time of an open file: a file that changes between two passes of
+// a reader changes one of them (an append, its size; a rewrite, its time).
+struct FileStamp {
+  uint64_t size = 0;
+  int64_t modified = 0;  // in the system's units
+  bool operator==(const FileStamp&) const = default;
+};
+// False when the system cannot tell.
+bool StampOf(std::FILE* file, FileStamp& stamp);
 // Standard output, ready to take the text WriteText writes (binary on Windows, so that the line
 // ends are not doubled).
 std::FILE* StandardOutput();

@@ -65,6 +65,40 @@ void Warn(std::string_view text) {
   SayKept(line);
 }
 
+void AsteriskFields::Note(std::string_view column, std::string row) {
+  for (Column& c : columns_) {
+    if (c.name != column) continue;
+    ++c.count;
+    return;
+  }
+  columns_.push_back({std::string(column), std::move(row), 1});
+}
+
+void AsteriskFields::Warn() const {
+  for (const Column& c : columns_)
+    mola::Warn(file_ + ", column " + c.name + ", " + c.first_row +
+               ": a value too wide for its field is written as asterisks (" + std::to_string(c.count) +
+               (c.count == 1 ? " value" : " values") + " of the column in all)");
+}
+
+void CutNames::Keep(std::string_view name, std::size_t field, std::string place) {
+  constexpr std::size_t kShown = 40;  // a name of a megabyte is shown by its start
+  const std::string_view trimmed = TrimRight(name);
+  place_ = std::move(place);
+  length_ = trimmed.size();
+  field_ = field;
+  shown_ = Quoted(trimmed.substr(0, kShown));
+  if (trimmed.size() > kShown) shown_.insert(shown_.size() - 1, "...");
+  kept_ = Quoted(TrimRight(trimmed.substr(0, field)));
+}
+
+void CutNames::Warn() const {
+  if (count_ == 0) return;
+  mola::Warn(file_ + " " + place_ + ": the name " + shown_ + " (" + std::to_string(length_) +
+             " characters) is cut to the " + std::to_string(field_) + " of its field, " + kept_ + " (" +
+             std::to_string(count_) + (count_ == 1 ? " name" : " names") + " cut in all)");
+}
+
 void SetStrictWarnings(bool strict) { State().strict = strict; }
 
 bool StrictWarningsSet() { return State().strict; }

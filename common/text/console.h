@@ -55,6 +55,52 @@ class QuietOutput : public std::streambuf {
 // the warning is found.
 void Warn(std::string_view text);
 
+// The fields of one fixed-column output written as asterisks (a value too wide for its field),
+// gathered by column while the output is built: Warn then gives one warning per column, naming
+// the file, the column, the first row and the count. Nothing of the output changes. Built
+// before the output takes its place, so that a strict run stops with the old file kept.
+class AsteriskFields {
+ public:
+  explicit AsteriskFields(std::string file) : file_(std::move(file)) {}
+  // Whether the field appended to `line` from `start` on is asterisks (a number that fits
+  // never begins with one).
+  static bool Overflowed(std::string_view line, std::size_t start) {
+    return start < line.size() && line[start] == '*';
+  }
+  // Counts a field written as asterisks in `column` (its name in the file) of `row` ("grid 3").
+  void Note(std::string_view column, std::string row);
+  void Warn() const;
+
+ private:
+  struct Column {
+    std::string name, first_row;
+    int64_t count = 0;
+  };
+  std::string file_;
+  std::vector<Column> columns_;
+};
+
+// Names longer than the fixed field they are kept in, which cuts them (a column or class name),
+// gathered while a file's names are read: Warn then gives one warning naming the first, its
+// length and what it became, with the count.
+class CutNames {
+ public:
+  explicit CutNames(std::string file) : file_(std::move(file)) {}
+  // A name read; `place` names where it stands ("line 1, column 13"), asked only for the first.
+  template <class Place>
+  void Check(std::string_view name, std::size_t field, const Place& place) {
+    if (TrimRight(name).size() <= field) return;
+    if (count_++ == 0) Keep(name, field, place());
+  }
+  void Warn() const;
+
+ private:
+  void Keep(std::string_view name, std::size_t field, std::string place);
+  std::string file_, place_, shown_, kept_;
+  std::size_t length_ = 0, field_ = 0;
+  int64_t count_ = 0;
+};
+
 // Whether warnings are stops (a strict run, --strict). Off until set; each program's Convert
 // sets its run's setting for the length of the run (StrictWarnings).
 void SetStrictWarnings(bool strict);

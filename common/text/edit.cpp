@@ -2,6 +2,7 @@
 // one field of exactly w characters to the line (nothing for w <= 0).
 #include "text/edit.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -126,10 +127,13 @@ inline void SplitUnits(uint64_t units, uint64_t& whole, uint64_t& fraction) {
   whole = units / kPow10Int[D];
   fraction = units % kPow10Int[D];
 }
+// The split for each d, looked up by d rather than tested decimal by decimal.
+using SplitFn = void (*)(uint64_t, uint64_t&, uint64_t&);
 template <int... D>
-inline void SplitUnitsBy(int d, uint64_t units, uint64_t& whole, uint64_t& fraction, std::integer_sequence<int, D...>) {
-  ((d == D ? SplitUnits<D>(units, whole, fraction) : void()), ...);
+constexpr std::array<SplitFn, sizeof...(D)> SplitTable(std::integer_sequence<int, D...>) {
+  return {SplitUnits<D>...};
 }
+constexpr auto kSplitUnits = SplitTable(std::make_integer_sequence<int, kMaxIntegerDecimals + 1>());
 
 // Fw.d of a finite value whose scaled magnitude is `units`, appended to out.
 void AppendFixed(std::string& out, bool negative, uint64_t units, int w, int d) {
@@ -140,7 +144,7 @@ void AppendFixed(std::string& out, bool negative, uint64_t units, int w, int d) 
   char* const end = buf + kBuffer;
   std::memset(end - kBlanked, ' ', kBlanked);
   uint64_t whole = 0, fraction = 0;
-  SplitUnitsBy(d, units, whole, fraction, std::make_integer_sequence<int, kMaxIntegerDecimals + 1>());
+  kSplitUnits[static_cast<std::size_t>(d)](units, whole, fraction);
   char* p = d <= 9 ? PutDigits(end, static_cast<uint32_t>(fraction), d) : PutDigits(end, fraction, d);
   *--p = '.';
   const auto room = static_cast<std::size_t>(w);
@@ -157,6 +161,11 @@ void AppendFixed(std::string& out, bool negative, uint64_t units, int w, int d) 
     AppendRight(out, p, len, w);
   }
 }
+
+// Blanks, then zero with the most decimals a zero field takes from it.
+constexpr int kZeroBlanks = 32, kZeroDecimals = 17;
+constexpr char kZeroCell[] = "                                0.00000000000000000";
+static_assert(sizeof kZeroCell == kZeroBlanks + 2 + kZeroDecimals + 1);
 
 }  // namespace
 
@@ -226,6 +235,12 @@ void EditF(std::string& out, float value, int w, int d) {
   // The field needs at least the point and d decimals.
   if (d >= w) {
     AppendStars(out, w);
+    return;
+  }
+  if (value == 0.0f && !std::signbit(value) && d + 2 <= w && w <= kZeroBlanks && d <= kZeroDecimals) {
+    // Zero, the commonest value of a rain table (dry days), where the field holds "0.": the
+    // last w characters of blanks, "0." and d zeros.
+    out.append(kZeroCell + (kZeroBlanks + 2 + d - w), static_cast<std::size_t>(w));
     return;
   }
   uint64_t units;

@@ -74,6 +74,9 @@ class FreeReader {
   void Rewind();
 
   const std::string& name() const { return name_; }
+  // The size and modification time (in the system's units) of the open file, to tell whether
+  // it changed between two passes; false for a stream, or when the system cannot tell.
+  bool Stamp(uint64_t& size, int64_t& modified) const;
   // Values of tables: an empty value (two commas in a row) or a slash that ends the record
   // before all values are read is an error rather than a null value that leaves the
   // variable unchanged.
@@ -175,14 +178,6 @@ class FreeReader {
   std::string unquoted_;    // a quoted text with doubled quotes undone
   Error error_{Fault::Read, ""};
 };
-
-namespace testing {
-// Whether SkipNumbers and CountLines may scan with the processor's 256-bit instructions where
-// it has them (the default); false keeps them to the baseline ones, so that a test covers both
-// scans.
-// Returns whether the wider scan is now in use.
-bool UseWideScan(bool use);
-}  // namespace testing
 
 // Free-form writing.
 void AppendFreeItem(std::string& out, std::string_view text);

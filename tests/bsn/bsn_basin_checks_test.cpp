@@ -239,6 +239,12 @@ const std::vector<Case>& Cases() {
         "subbasin drains into a subid that is not in the table, nor 0 or negative); such a subbasin, and every one "
         "upstream of it, reaches no outlet"},
        "basin/inBasin.xyz", "n\n107\n1\n"},
+      // Written as asterisks without a word once: a river length of 1,500,000 in the 7-character
+      // field ch_length.
+      {"a value too wide for its field", [](Rows& r) { r[0][kRivlen] = "1500000"; },
+       {"Warning: basin\\new_GeoData.txt, column ch_length, grid 1: a value too wide for its field is written as "
+        "asterisks (1 value of the column in all)"},
+       "basin/new_GeoData.txt"},
   };
   return cases;
 }

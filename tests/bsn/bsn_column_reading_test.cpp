@@ -5,6 +5,7 @@
 // shape gives read exactly; read exactly, it gives warnings or a refusal that names the option.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "bsn_stages.h"
 #include "test_support.h"
+#include "text/console.h"
 
 namespace {
 
@@ -263,6 +265,16 @@ TEST(ColumnReading, ExactlyTheColumnsItMayMisreadAreWarnedOf) {
         "as classes, and named columns wherever they stand"},
        "no column \"elev_mean\" before the first class column \"SLC_1\" (column 8); column 9 \"elev_mean\" stands "
        "after it and is read as a class fraction (--columns by-name finds named columns wherever they stand)"},
+      // The later column's values were read without a word (area 7 instead of 1,500,000).
+      {"a name given twice", named + " area SLC_1",
+       {"Warning: data\\GeoData.txt line 1: column 3 \"area\" and column 9 \"area\" are both named \"area\": the "
+        "values of the later column are read (1 column named as an earlier one in all); --columns by-name stops on "
+        "a name given twice"},
+       nullptr},
+      {"a name cut to its field", named + " unused_long_name1 SLC_1",
+       {"Warning: data\\GeoData.txt line 1, column 9: the name \"unused_long_name1\" (17 characters) is cut to the 16 "
+        "of its field, \"unused_long_name\" (1 name cut in all)"},
+       nullptr},
       {"class 1 in another letter case", named + " slc_1 slc_2", {},
        "none of the 10 column names begins with \"SLC_1\", so the table has no land-class columns; --columns "
        "by-name reads column 9 \"slc_1\" as land class 1"},
@@ -282,6 +294,53 @@ TEST(ColumnReading, ExactlyTheColumnsItMayMisreadAreWarnedOf) {
       ReadTable(dir, run, table, ColumnReading::Exact);
     }
     EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
+  }
+}
+
+// Read by name, a misnamed last class column ("SLC_7x", "other", a name cut to its field) was
+// dropped without a word, and the run wrote its files with a class fewer. It is warned of while
+// the header is read, before any file is written; a strict run stops there.
+TEST(ColumnReading, ByNameColumnsThatMayBeLandClassesAreWarnedOf) {
+  const std::string named = "subid maindown area longitude latitude elev_mean slope_mean rivlen";
+  const std::string unread = "; --columns by-name reads as land classes only the columns named SLC_n, and the run "
+                             "goes on with 2 classes";
+  const WarningCase cases[] = {
+      {"today's shape", named + " SLC_1 SLC_2", {}, nullptr},
+      {"unused columns among and after the classes", named + " SLC_1 REGION SLC_2 ICATCH", {}, nullptr},
+      {"a name that is no SLC_n", named + " SLC_1 SLC_2 SLC_3x",
+       {"Warning: data\\GeoData.txt line 1: 1 column that may be a land class is not read (column 11 \"SLC_3x\")" +
+        unread},
+       nullptr},
+      {"a column right after the classes", named + " SLC_1 SLC_2 other",
+       {"Warning: data\\GeoData.txt line 1: 1 column that may be a land class is not read (column 11 \"other\")" +
+        unread},
+       nullptr},
+      {"a class name cut to its field", named + " SLC_1 SLC_2 SLC_0000000000003",
+       {"Warning: data\\GeoData.txt line 1, column 11: the name \"SLC_0000000000003\" (17 characters) is cut to the "
+        "16 of its field, \"SLC_000000000000\" (1 name cut in all)",
+        "Warning: data\\GeoData.txt line 1: 1 column that may be a land class is not read (column 11 "
+        "\"SLC_000000000000\")" + unread},
+       nullptr},
+  };
+  for (const WarningCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string row;
+    for (std::size_t k = 0; k < ts::WordsOfLines(c.header)[0].size(); ++k) row += " 1";
+    const std::string table = c.header + "\n" + row + "\n";
+    {
+      ts::TempFolder dir;
+      ts::ConsoleCapture console;
+      BasinRun run;
+      ReadTable(dir, run, table, ColumnReading::ByName);
+      EXPECT_EQ(ts::LinesStartingWith(console.lines(), "Warning: "), c.warnings);
+    }
+    if (c.warnings.empty()) continue;
+    ts::TempFolder dir;
+    ts::ConsoleCapture console;
+    BasinRun run;
+    const mola::StrictWarnings strict(true);
+    const mola::StopRequest stop = ts::ExpectStop([&] { ReadTable(dir, run, table, ColumnReading::ByName); });
+    EXPECT_EQ(stop.lines, std::vector<std::string>{c.warnings.front()});
   }
 }
 
@@ -329,6 +388,13 @@ TEST(ColumnReadingProgram, TheModelsShapeByNameGivesTheFilesOfTodaysShape) {
   // The console: the header's own lines (the column count, the names) and the reading line
   // aside, the same.
   std::vector<std::string> a = ts::SplitLines(exact.result.out), b = ts::SplitLines(by_name.result.out);
+  // SLC_0 is no land class: the reading by name says that it is not read.
+  const auto slc0 = std::find(b.begin(), b.end(),
+                              "Warning: data\\GeoData.txt line 1: 1 column that may be a land class is not read (column "
+                              "19 \"SLC_0\"); --columns by-name reads as land classes only the columns named SLC_n, and "
+                              "the run goes on with 7 classes");
+  ASSERT_NE(slc0, b.end()) << by_name.result.out;
+  b.erase(slc0);
   ASSERT_GT(a.size(), 5u);
   ASSERT_EQ(b.size(), a.size() + 1);
   EXPECT_EQ(b[3], " Found  19  columns of data");

@@ -11,6 +11,7 @@
 #include "bsn_stages.h"
 #include "subbasin_rows.h"
 #include "test_support.h"
+#include "text/console.h"
 
 namespace {
 
@@ -92,7 +93,11 @@ TEST(WatershedTable, WholeFileOfASmallBasin) {
   std::vector<std::string> console;
   const auto lines = WriteTable(f, run, &console);
 
-  EXPECT_EQ(console, (std::vector<std::string>{" Writing  basin\\new_GeoData.txt", " Writing  basin\\junk_GeoData.txt"}));
+  // Grid 2's area of 1e13 does not fit the 12 columns of gridarea: written as asterisks, and said.
+  EXPECT_EQ(console, (std::vector<std::string>{" Writing  basin\\new_GeoData.txt", " Writing  basin\\junk_GeoData.txt",
+                                               "Warning: basin\\new_GeoData.txt, column gridarea, grid 2: a value too "
+                                               "wide for its field is written as asterisks (1 value of the column in "
+                                               "all)"}));
   const std::vector<std::string> expected = {
       "#",
       "#Written by `make_MOLA_bsn.exe`          ",
@@ -338,19 +343,35 @@ TEST(PointData, UtmOriginsUseThreeDecimals) {
 
 TEST(Templates, UnwritableFiles) {
   {
-    // The attribute list basin\qxo_spec.new is skipped with a note; the point data are still written.
+    // The attribute list basin\qxo_spec.new is skipped with a note, and (once without a word
+    // beyond it, and exit 0) a warning after the note; the point data are still written. A
+    // strict run stops at the warning.
     Folder f;
     f.dir.MakeDir("basin/qxo_spec.new");
     BasinRun run;
     Fill(run, {}, {0.0f});
     std::vector<std::string> console;
     RunTemplates(run, &console);
-    ASSERT_GE(console.size(), 4u);
+    ASSERT_GE(console.size(), 5u);
     EXPECT_EQ(console[0], " unable to open a new qxo_spec.new file");
     EXPECT_EQ(console[1], " program not aborted but file not written");
     EXPECT_EQ(console[2], " ");
-    EXPECT_EQ(console[3], " new.pdl  written");
+    const std::string warning =
+        "Warning: basin\\qxo_spec.new is not written, the run goes on without it: cannot create basin\\qxo_spec.new: "
+        "it is a folder, not a plain file: a file the program writes replaces only a plain file";
+    EXPECT_EQ(console[3], warning);
+    EXPECT_EQ(console[4], " new.pdl  written");
     EXPECT_TRUE(f.dir.Exists("basin/new.pdl"));
+
+    Folder strict;
+    strict.dir.MakeDir("basin/qxo_spec.new");
+    BasinRun strict_run;
+    Fill(strict_run, {}, {0.0f});
+    ts::ConsoleCapture capture;
+    const mola::StrictWarnings stops(true);
+    const mola::StopRequest stop = ts::ExpectStop([&] { bsn::WriteTemplates(strict_run); });
+    EXPECT_EQ(stop.lines, std::vector<std::string>{warning});
+    EXPECT_FALSE(strict.dir.Exists("basin/new.pdl"));
   }
   {
     Folder f;

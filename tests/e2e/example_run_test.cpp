@@ -1,4 +1,4 @@
-// The README's main job: both programs, one after the other, on the example working folder
+// The README's main job: the programs, one after the other, on the example working folder
 // shipped in examples/small-basin, with the answers of its answers.txt. The basin side must
 // write what the reviewed small-basin run writes (the example uses the same inputs); the
 // precipitation side is compared with reviewed copies in tests/fixtures/example_expected:
@@ -62,6 +62,20 @@ TEST(ExampleRun, BothConvertersOnTheShippedWorkingFolder) {
     ExpectSameLines(expected / out, dir.Read(out));
   EXPECT_FALSE(dir.Exists("raing/19940101_rag.tb0"));
   EXPECT_FALSE(dir.Exists("raing/19980101_rag.tb0"));
+
+  // The temperature and discharge tables of the example (Tobs.txt: the ten columns of Pobs.txt;
+  // Qobs.txt: gauges 105 and 107, with 2 and 7 days marked -9999), likewise; each file records
+  // the time of its run.
+  const ts::RunResult tem = ts::RunProgram(MOLA_QX_T_EXE, dir.path());
+  ASSERT_EQ(tem.exit_code, 0) << tem.out;
+  EXPECT_TRUE(tem.out.ends_with(" MolaQX_tem normal ending\n")) << tem.out;
+  const ts::RunResult str = ts::RunProgram(MOLA_QX_Q_EXE, dir.path());
+  ASSERT_EQ(str.exit_code, 0) << str.out;
+  EXPECT_TRUE(str.out.ends_with(" MolaQX_str normal ending\n")) << str.out;
+  for (const char* out : {"tem_station_location.xyz", "fort.556", "tempr/19950101_tem.tb0", "tempr/19960101_tem.tb0",
+                          "tempr/19970101_tem.tb0", "str_station_location.xyz", "fort.557", "strfw/19950101_str.tb0",
+                          "strfw/19960101_str.tb0", "strfw/19970101_str.tb0"})
+    ExpectSameLines(expected / out, dir.Read(out), ":CreationDate");
 }
 
 }  // namespace

@@ -84,8 +84,11 @@ TEST(KilledRun, YearFilesAreAsBeforeOrComplete) {
   // The killed run's lock stays with its line; the next run takes the folder over, says so,
   // removes the killed run's temporary file and completes every year.
   ASSERT_FALSE(ts::PartFiles(dir.path()).empty());
-  const std::string held = ts::WithLf(dir.Read(mola::kRunLockName));
+  // The holder's line, then the temporary files the run recorded.
+  const std::string lock = ts::WithLf(dir.Read(mola::kRunLockName));
+  const std::string held = lock.substr(0, lock.find('\n') + 1);
   ASSERT_TRUE(held.starts_with("MOLA_QX_P, process ")) << held;
+  EXPECT_NE(lock.find("\nraing/"), std::string::npos) << lock;
   const ts::RunResult next = ts::RunProgram(MOLA_QX_P_EXE, dir.path());
   ASSERT_EQ(next.exit_code, 0) << next.out;
   EXPECT_NE(next.out.find("Warning: " + mola::PathText(dir / std::string(mola::kRunLockName)) +

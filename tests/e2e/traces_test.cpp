@@ -136,4 +136,34 @@ TEST(Traces, AHugeComparisonTraceIsAnnouncedOnce) {
   }
 }
 
+// A working folder copied with hard links ("cp -al") shares its files with the original: the
+// runs in the copy once rewrote the original's traces (basin\junk_GeoData.txt,
+// debug\make_MOLA_bsn.txt, fort.555) through them. A trace with a second name is made anew.
+TEST(Traces, ARunInAHardLinkedCopyLeavesTheOriginalUnchanged) {
+  ts::TempFolder original;
+  original.CopyFixture("bsn_golden");
+  PcpExample(original);
+  ASSERT_EQ(ts::RunProgram(MAKE_MOLA_BSN_EXE, original.path(), "y\n1\n").exit_code, 0);
+  ASSERT_EQ(ts::RunProgram(MOLA_QX_P_EXE, original.path()).exit_code, 0);
+  // Marked, so that a rewrite with the same content would show too.
+  for (const char* trace : {"basin/junk_GeoData.txt", "debug/make_MOLA_bsn.txt", "fort.555"})
+    original.Write(trace, original.Read(trace) + "the first run's trace\n");
+  const std::map<std::string, std::string> before = ts::FilesBelow(original.path());
+
+  ts::TempFolder copy;
+  for (const auto& [name, text] : before) {
+    fs::create_directories((copy / name).parent_path());
+    std::error_code ec;
+    fs::create_hard_link(original / name, copy / name, ec);
+    if (ec) GTEST_SKIP() << "this file system cannot make hard links: " << ec.message();
+  }
+  const ts::RunResult bsn = ts::RunProgram(MAKE_MOLA_BSN_EXE, copy.path(), "y\n1\n");
+  ASSERT_EQ(bsn.exit_code, 0) << bsn.out;
+  const ts::RunResult pcp = ts::RunProgram(MOLA_QX_P_EXE, copy.path());
+  ASSERT_EQ(pcp.exit_code, 0) << pcp.out;
+  EXPECT_EQ(ts::FilesBelow(original.path()), before);
+  for (const char* trace : {"basin/junk_GeoData.txt", "debug/make_MOLA_bsn.txt", "fort.555"})
+    EXPECT_EQ(copy.Read(trace) + "the first run's trace\n", before.at(trace)) << trace;
+}
+
 }  // namespace

@@ -84,6 +84,46 @@ TEST(FolderLock, ALockLeftByAKilledRunIsTakenOverWithAWarning) {
   EXPECT_TRUE(ts::WithLf(dir.Read(kLock)).starts_with("MOLA_QX_P, process ")) << dir.Read(kLock);
 }
 
+// A takeover once removed every "<name>.<process>-<count>.part" of the process the lock named,
+// and the lock is a text anyone can write: files no run wrote went with it. A run records the
+// temporary files it creates in its lock, and a takeover removes exactly those that are still
+// temporary files of that process inside the folder.
+TEST(FolderLock, ATakeoverRemovesOnlyTheTemporaryFilesTheKilledRunRecorded) {
+  ts::TempFolder dir;
+  dir.MakeDir("work/basin");
+  dir.MakeDir("work/data");
+  dir.MakeDir("work/raing");
+  mola::SetWorkingFolder(dir / "work");
+  const std::vector<std::string> recorded = {"basin/new_GeoData.txt.4242-1.part", "raing/19950101_rag.tb0.4242-2.part"};
+  const std::vector<std::string> kept = {
+      "work/basin/user_notes.4242-7.part",  // planted: never recorded
+      "work/data/GeoData.txt.4242-3.part",  // planted
+      "work/basin/user_notes.txt",          // recorded, but no temporary file
+      "work/basin/notes.4243-1.part",       // recorded, but another process's
+      "outside.4242-5.part",                // recorded, but outside the folder
+  };
+  for (const std::string& name : recorded) dir.Write("work/" + name, "unfinished\n");
+  for (const std::string& name : kept) dir.Write(name, "kept\n");
+  dir.Write("work/" + std::string(kLock), "make_MOLA_bsn, process 4242, started 2026-01-02 03:04:05\n" + recorded[0] +
+                                                "\r\n" + recorded[1] + "\nbasin/user_notes.txt\nbasin/notes.4243-1.part\n"
+                                                "../outside.4242-5.part\n" + mola::PathText(dir / "outside.4242-5.part") +
+                                                "\n");
+  mola::FolderLock lock;
+  EXPECT_TRUE(lock.Take("MOLA_QX_P").ends_with("takes the folder over and removes the 2 unfinished .part files it left"));
+  for (const std::string& name : recorded) EXPECT_FALSE(dir.Exists("work/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(dir.Read(name), "kept\n") << name;
+
+  // The holder records each temporary file it creates, by its name in the folder.
+  mola::OutFile out;
+  out.Create("basin\\result.txt", mola::FileRole::Result);
+  const std::vector<std::string> lines = ts::SplitLines(dir.Read("work/" + std::string(kLock)));
+  ASSERT_EQ(lines.size(), 2u) << dir.Read("work/" + std::string(kLock));
+  EXPECT_TRUE(lines[1].starts_with("basin/result.txt." + std::to_string(mola::ProcessId()) + "-")) << lines[1];
+  out.Close();
+  lock.Release();
+  mola::SetWorkingFolder(dir.path());
+}
+
 // Both programs, started in a folder that a run holds, stop at once and touch nothing.
 TEST(FolderLock, TheProgramsStopAtOnceInAFolderInUse) {
   struct Program {

@@ -13,13 +13,21 @@
 
 namespace {
 
+// The programs' sink: what a parse operation says goes to the console.
+mola::ConsoleSink sink;
+
 int32_t Offer(mola::EventParam& e, std::string_view raw) {
   ts::KeywordLine k = ts::SplitKeywordLine(raw);
-  return mola::ParseEventParam(e, k.keyword, k.keyLen, k.rest);
+  return mola::ParseEventParam(e, k.line(), sink);
 }
 
+// The keyword as given, `keyLen` of its characters significant (all of them by default).
+int32_t OfferAsWritten(mola::EventParam& e, std::string_view keyword, int32_t keyLen, std::string_view line) {
+  std::string rest(line);
+  return mola::ParseEventParam(e, {keyword, keyLen, std::span<char>(rest)}, sink);
+}
 int32_t OfferAsWritten(mola::EventParam& e, std::string_view keyword, std::string_view line) {
-  return mola::ParseEventParam(e, keyword, static_cast<int32_t>(keyword.size()), line);
+  return OfferAsWritten(e, keyword, static_cast<int32_t>(keyword.size()), line);
 }
 
 std::vector<std::string> FileNames(const mola::EventParam& e) {
@@ -280,11 +288,11 @@ TEST(EventUnknownKeyword, StopsAfterTheThirteenLines) {
 
 TEST(EventUnknownKeyword, NamesOnlyTheSignificantCharacters) {
   mola::EventParam e;
-  mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseEventParam(e, ":yearly_total      ", 7, "5"); });
+  mola::StopRequest stop = ts::ExpectStop([&] { OfferAsWritten(e, ":yearly_total      ", 7, "5"); });
   ASSERT_GE(stop.lines.size(), 2u);
   EXPECT_EQ(stop.lines[1], ":yearly");
   // ":year" cut to four characters is no keyword either.
-  stop = ts::ExpectStop([&] { mola::ParseEventParam(e, ":year", 4, "5"); });
+  stop = ts::ExpectStop([&] { OfferAsWritten(e, ":year", 4, "5"); });
   EXPECT_EQ(stop.lines.at(1), ":yea");
 }
 
@@ -293,7 +301,7 @@ TEST(EventUnknownKeyword, ConsoleShowsTheBlockAndThenTheStopText) {
   mola::RunMain(
       [] {
         mola::EventParam e;
-        mola::ParseEventParam(e, ":newkeyword", 11, "1");
+        OfferAsWritten(e, ":newkeyword", 11, "1");
       },
       ts::kKindTexts);
   const std::vector<std::string> lines = console.lines();

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The programs' sink: what a parse operation says goes to the console.
+mola::ConsoleSink sink;
+
 struct Offered {
   std::string key, rest;
   int32_t keyLen;
@@ -74,25 +77,26 @@ TEST(ReadHeaderLines, AValueThatDoesNotConvertNamesTheReadersFileAndLineWhileThe
   in.AttachText(":Projection LatLong\n# c\n\n:xCount abc\n:EndHeader\n", "basin\\new_GeoData.txt");
   mola::ShedParam shed;
   mola::InitShedParam(shed);
-  auto offer = [&](const mola::HeaderLine& h) { mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest); };
+  auto offer = [&](const mola::HeaderLine& h) { mola::ParseShedParam(shed, h, sink); };
   mola::StopRequest stop = ts::ExpectStop([&] { mola::ReadHeaderLines(in, offer); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\new_GeoData.txt line 4, :xcount: \"abc\" is "
                                                  "not an integer"});
-  // Once the loop has returned, the file is no longer in effect: the keyword alone tells where.
+  // Offered outside the loop, the keyword alone tells where.
   mola::HeaderLineText text;
   stop = ts::ExpectStop([&] { offer(text.Split(":xcount abc")); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error, :xcount: \"abc\" is not an integer"});
 }
 
-TEST(ReadHeaderLines, StampLinesGoToTheErrorLogGivenToTheLoop) {
+TEST(ReadHeaderLines, StampLinesGoToTheErrorLogOfTheSinkTheHostGives) {
   std::ostringstream log;
+  mola::KeptLines kept(&log);
   mola::FreeReader in;
   in.AttachText(":Frame 1 1 \"2004/13x/01 00:00\"\n:EndHeader\n", "basin\\rain.r2c");
   mola::FrameRecord frame;
   frame.timeStamp = {2003, 12, 31, 23, 0, 0, 0};
   ts::ExpectStop([&] {
     mola::ReadHeaderLines(
-        in, [&](const mola::HeaderLine& h) { mola::ParseFrameLine(frame, h.keyword, h.keyLen, h.rest); }, &log);
+        in, [&](const mola::HeaderLine& h) { mola::ParseFrameLine(frame, h, kept); });
   });
   EXPECT_EQ(ts::SplitLines(log.str()),
             (std::vector<std::string>{" Invalid time stamp in an r2c file", " Last valid: 2004 12 31",
@@ -100,3 +104,20 @@ TEST(ReadHeaderLines, StampLinesGoToTheErrorLogGivenToTheLoop) {
 }
 
 }  // namespace
+
+// A reader on a file of the wrong kind once wrote its lines to the process's console, also
+// while a run held it: a host's own sink gets them and the console stays as it was.
+TEST(ReadHeaderLines, ParseOperationsSayTheirLinesToTheSinkTheHostGivesNotToTheConsole) {
+  ts::ConsoleCapture console;
+  mola::KeptLines kept;
+  mola::FreeReader in;
+  in.AttachText(":FileType tb0 ASCII\n:AttributeName Rainfall\n:EndHeader\n", "basin\\milk.map");
+  mola::ShedParam shed;
+  mola::InitShedParam(shed);
+  std::vector<int32_t> answers;
+  mola::ReadHeaderLines(in, [&](const mola::HeaderLine& h) { answers.push_back(mola::ParseShedParam(shed, h, kept)); });
+  EXPECT_EQ(answers, (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(kept.lines, (std::vector<std::string>{"ERROR in file: ", "Expected: r2c Found: tb0",
+                                                   "Read 'Rainfall' but expected a number"}));
+  EXPECT_TRUE(console.lines().empty());
+}

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "EF_Module.h"
-#include "EF_Source.h"
 #include "ensim_host.h"
 #include "run.h"
 #include "test_support.h"
 
 namespace {
 
+// The programs' sink: what a parse operation says goes to the console.
+mola::ConsoleSink sink;
+
 template <class R>
-using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
+using ParseFn = int32_t (*)(R&, const mola::HeaderLine&, mola::EnSimSink&);
 
 // Splits a raw header line, lowers its keyword (unless told not to) and offers it; the rest
 // of the line as the operation left it is returned through `rest`.
@@ -24,7 +26,7 @@ template <class R>
 int32_t Offer(ParseFn<R> parse, std::type_identity_t<R>& header, std::string_view raw,
               std::string* rest = nullptr, bool lower = true) {
   ts::KeywordLine k = ts::SplitKeywordLine(raw, lower);
-  int32_t r = parse(header, k.keyword, k.keyLen, k.rest);
+  int32_t r = parse(header, k.line(), sink);
   if (rest) *rest = std::string(mola::TrimRight(k.rest));
   return r;
 }
@@ -61,9 +63,9 @@ TEST(R2CKeywords, UpperCaseKeywordIsFoundOnlyOnceLowered) {
 TEST(R2CKeywords, OnlyTheSignificantCharactersOfTheKeywordCount) {
   mola::R2CParam h;
   std::string line = "12";
-  EXPECT_EQ(mola::ParseR2CParam(h, ":xcount_and_more", 7, line), 1);
+  EXPECT_EQ(mola::ParseR2CParam(h, {":xcount_and_more", 7, std::span<char>(line)}, sink), 1);
   EXPECT_EQ(h.xCount, 12);
-  EXPECT_EQ(mola::ParseR2CParam(h, ":xcount", 6, line), 0);  // ":xcoun" is no keyword
+  EXPECT_EQ(mola::ParseR2CParam(h, {":xcount", 6, std::span<char>(line)}, sink), 0);  // ":xcoun" is no keyword
 }
 
 // A shed header reaches every r2c keyword but ":frame" and the rain and snow ones, each into
@@ -180,15 +182,16 @@ TEST(R2CKeywords, ValueThatDoesNotConvertStopsTheRunNamingTheHostsFileAndLine) {
   };
   for (const Case& c : cases) {
     mola::ShedParam h;
-    // The host reads basin\new_GeoData.txt and is at its line 7.
-    int64_t line = 7;
-    mola::EnSimSource source("basin\\new_GeoData.txt", line);
-    mola::StopRequest stop = ts::ExpectStop([&] { Offer<mola::ShedParam>(mola::ParseShedParam, h, c.line); });
+    // The header loop reads basin\new_GeoData.txt and offers its line 7.
+    mola::FreeReader in;
+    in.AttachText(std::string(6, '\n') + c.line + "\n:EndHeader\n", "basin\\new_GeoData.txt");
+    mola::StopRequest stop = ts::ExpectStop(
+        [&] { mola::ReadHeaderLines(in, [&](const mola::HeaderLine& k) { mola::ParseShedParam(h, k, sink); }); });
     EXPECT_EQ(stop.text, kConversionStop) << c.line;
     EXPECT_EQ(stop.lines, std::vector<std::string>{std::string("read error in basin\\new_GeoData.txt line 7, ") +
                                                    c.message});
   }
-  // Without a source the keyword alone tells where.
+  // Offered outside the loop, the keyword alone tells where.
   mola::ShedParam h;
   mola::StopRequest stop = ts::ExpectStop([&] { Offer<mola::ShedParam>(mola::ParseShedParam, h, ":xcount abc"); });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error, :xcount: \"abc\" is not an integer"});
@@ -352,7 +355,7 @@ TEST(ParseTimeStamp, ReadsWhatTheTextHoldsAndKeepsTheRest) {
   };
   for (const auto& c : cases) {
     mola::TimeStamp t{1999, 9, 9, 9, 9, 9, 9};
-    EXPECT_EQ(mola::ParseTimeStamp(t, c.text), c.result) << c.text;
+    EXPECT_EQ(mola::ParseTimeStamp(t, c.text, sink), c.result) << c.text;
     const mola::TimeStamp& e = c.after;
     EXPECT_EQ(std::vector<int32_t>({t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
               std::vector<int32_t>({e.year, e.month, e.day, e.hour, e.minute, e.second, e.millisecond}))
@@ -377,7 +380,7 @@ TEST(ParseTimeStamp, DateOrHourThatIsNoWholeNumberStopsWithItsCode) {
   };
   for (const auto& c : cases) {
     mola::TimeStamp t{1999, 8, 7, 6, 5, 4, 3};
-    mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, c.text); });
+    mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, c.text, sink); });
     EXPECT_EQ(stop.lines, (std::vector<std::string>{"Invalid time stamp in an r2c file", c.lastValid})) << c.text;
     EXPECT_EQ(stop.text, c.stopText) << c.text;
   }
@@ -386,19 +389,16 @@ TEST(ParseTimeStamp, DateOrHourThatIsNoWholeNumberStopsWithItsCode) {
 TEST(ParseTimeStamp, MinutesSecondsAndFractionThatDoNotConvertStopWithoutACode) {
   for (const char* text : {"01:xx", "01:30:4x", "01:30:45.2x", "01:30:45."}) {
     mola::TimeStamp t;
-    mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, text); });
+    mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, text, sink); });
     EXPECT_EQ(stop.text, kConversionStop) << text;
   }
 }
 
-TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
+TEST(ParseTimeStamp, StampLinesGoToTheSinksErrorLogFirst) {
   std::ostringstream log;
+  mola::KeptLines kept(&log);
   mola::TimeStamp t{2003, 12, 31, 23, 0, 0, 0};
-  mola::StopRequest stop = ts::ExpectStop([&] {
-    const int64_t line = 3;
-    mola::EnSimSource source("basin\\rain.r2c", line, &log);
-    mola::ParseTimeStamp(t, "2004/13x/01 00:00");
-  });
+  mola::StopRequest stop = ts::ExpectStop([&] { mola::ParseTimeStamp(t, "2004/13x/01 00:00", kept); });
   EXPECT_EQ(ts::SplitLines(log.str()),
             (std::vector<std::string>{" Invalid time stamp in an r2c file", " Last valid: 2004 12 31",
                                       " Program aborted in EF_module @ 1434"}));
@@ -408,7 +408,7 @@ TEST(ParseTimeStamp, StampLinesGoToTheHostsErrorLogFirst) {
   mola::RunMain(
       [] {
         mola::TimeStamp s{2003, 12, 31, 23, 0, 0, 0};
-        mola::ParseTimeStamp(s, "2004/13x/01 00:00");
+        mola::ParseTimeStamp(s, "2004/13x/01 00:00", sink);
       },
       ts::kKindTexts);
   EXPECT_EQ(console.lines(), (std::vector<std::string>{" Invalid time stamp in an r2c file",
@@ -586,7 +586,7 @@ TEST(R2CHost, ShedHeaderReadLineByLine) {
   in.AttachText(header, "basin\\new_GeoData.txt");
   EXPECT_EQ(mola::ReadHeaderLines(in,
                                   [&](const mola::HeaderLine& k) {
-                                    const int32_t r = mola::ParseShedParam(h, k.keyword, k.keyLen, k.rest);
+                                    const int32_t r = mola::ParseShedParam(h, k, sink);
                                     EXPECT_NE(r, -1) << k.key();
                                     if (r == 0) notMine.emplace_back(k.key());
                                   }),

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The programs' sink: what a parse operation says goes to the console.
+mola::ConsoleSink sink;
+
 // A keyword of a header and what the parse operations answered for it.
 struct Answer {
   std::string keyword;
@@ -65,7 +68,7 @@ TEST_F(ConvertedBasin, WatershedHeaderReadsBackThroughParseShedParam) {
   mola::ShedParam shed;
   mola::InitShedParam(shed);
   const HeaderRead read = ReadHeader("basin\\new_GeoData.txt", [&](const mola::HeaderLine& h) {
-    return mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest);
+    return mola::ParseShedParam(shed, h, sink);
   });
 
   // Every keyword the converter writes is the library's, except the creation stamp, the
@@ -160,7 +163,7 @@ TEST_F(ConvertedBasin, AValueThatDoesNotReadNamesTheFileAndLineOfTheHost) {
   mola::ShedParam shed;
   const mola::StopRequest stop = ts::ExpectStop([&] {
     ReadHeader("basin\\new_GeoData.txt",
-               [&](const mola::HeaderLine& h) { return mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest); });
+               [&](const mola::HeaderLine& h) { return mola::ParseShedParam(shed, h, sink); });
   });
   EXPECT_EQ(stop.lines, std::vector<std::string>{"read error in basin\\new_GeoData.txt line 12, :xcount: \"2O\" is "
                                                  "not an integer"});
@@ -185,8 +188,8 @@ TEST_F(ConvertedRain, YearFilesReadBackThroughTheRagOperations) {
     mola::InitRagColumnMetaData(columns);
     std::string startDate;
     const HeaderRead read = ReadHeader(y.file, [&](const mola::HeaderLine& h) {
-      int32_t r = mola::ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
-      if (r == 0) r = mola::ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
+      int32_t r = mola::ParseRagParam(rag, h, sink);
+      if (r == 0) r = mola::ParseRagColumnMetaData(columns, h, sink);
       // The start date is no library keyword: the host takes it itself.
       if (r == 0 && h.key() == ":startdate") {
         std::string word(h.rest.size(), ' '), rest(h.rest.size(), ' ');

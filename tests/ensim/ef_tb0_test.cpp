@@ -13,13 +13,16 @@
 
 namespace {
 
+// The programs' sink: what a parse operation says goes to the console.
+mola::ConsoleSink sink;
+
 template <class R>
-using ParseFn = int32_t (*)(R&, std::string_view, int32_t, std::span<char>);
+using ParseFn = int32_t (*)(R&, const mola::HeaderLine&, mola::EnSimSink&);
 
 template <class R>
 int32_t Offer(ParseFn<R> parse, std::type_identity_t<R>& header, std::string_view raw, std::string* rest = nullptr) {
   ts::KeywordLine k = ts::SplitKeywordLine(raw);
-  int32_t r = parse(header, k.keyword, k.keyLen, k.rest);
+  int32_t r = parse(header, k.line(), sink);
   if (rest) *rest = std::string(mola::TrimRight(k.rest));
   return r;
 }
@@ -53,8 +56,8 @@ TEST(TB0Host, RainGaugeHeaderOfferedToTheRagOperations) {
   in.AttachText(RagFile(), "raing\\19950101_rag.tb0");
   EXPECT_EQ(mola::ReadHeaderLines(in,
                                   [&](const mola::HeaderLine& k) {
-                                    int32_t r = mola::ParseRagParam(h, k.keyword, k.keyLen, k.rest);
-                                    if (r == 0) r = mola::ParseRagColumnMetaData(c, k.keyword, k.keyLen, k.rest);
+                                    int32_t r = mola::ParseRagParam(h, k, sink);
+                                    if (r == 0) r = mola::ParseRagColumnMetaData(c, k, sink);
                                     EXPECT_NE(r, -1) << k.key();
                                     if (r == 0) notMine.emplace_back(k.key());
                                   }),

@@ -34,7 +34,8 @@ if(CONFIG)
   set(config_arg --config ${CONFIG})
 endif()
 run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_arg})
-foreach(file ${BINDIR}/make_MOLA_bsn${EXE} ${BINDIR}/MOLA_QX_P${EXE} ${DOCDIR}/README.md ${DOCDIR}/LICENSE
+foreach(file ${BINDIR}/make_MOLA_bsn${EXE} ${BINDIR}/MOLA_QX_P${EXE} ${BINDIR}/MOLA_QX_T${EXE} ${BINDIR}/MOLA_QX_Q${EXE}
+             ${DOCDIR}/README.md ${DOCDIR}/LICENSE
              ${LIBDIR}/cmake/MolaConverters/MolaConvertersConfig.cmake)
   if(NOT EXISTS ${prefix}/${file})
     fail("not installed: ${file}")
@@ -110,6 +111,8 @@ function(run_installed program ending)
 endfunction()
 run_installed(make_MOLA_bsn "Normal ending" ${run_dir}/answers.txt)
 run_installed(MOLA_QX_P "MolaQX_pcp normal ending")
+run_installed(MOLA_QX_T "MolaQX_tem normal ending")
+run_installed(MOLA_QX_Q "MolaQX_str normal ending")
 
 # 5. The host reads what they wrote.
 function(read_converted shed rag expect_status expect_out expect_err)

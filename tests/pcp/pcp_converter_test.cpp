@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -401,6 +402,33 @@ TEST(PcpReading, AHeaderOfAnyLength) {
 }
 
 // Every orderly stop: its message lines and stop text.
+// Rows appended to data\Pobs.txt after its rows were counted and before they were read were
+// left out without a word (exit 0, 499 of 502 rows): the run now stops, naming the file.
+TEST(PcpReading, ATableThatChangesBetweenTheCountAndTheReadStops) {
+  Workspace ws;
+  ws.Pobs("DATE 11\n1995-01-01 1\n1995-01-02 2\n");
+  ws.Subbasins("11 0 0 -99.5 49.5\n");
+  ts::ConsoleCapture console;
+  pcp::PcpRun run;
+  const mola::StopRequest stop = ts::ExpectStop(
+      [&] {
+        pcp::ReadPobsHeader(run);
+        {
+          std::ofstream more(ws.dir / "data/Pobs.txt", std::ios::binary | std::ios::app);
+          more << "1995-01-03 3\n1995-01-04 4\n1995-01-05 5\n";
+        }
+        pcp::ReadPobsNames(run);
+        pcp::ReadSubbasinList(run);
+        pcp::MatchColumns(run);
+        pcp::ReadPobsTable(run);
+      },
+      pcp::kStopTexts);
+  EXPECT_EQ(stop.lines, std::vector<std::string>{
+                            "data\\Pobs.txt: the file changed while the run read it (its size went from 34 to 73 "
+                            "bytes after its 2 day rows were counted); run again once the table is complete"});
+  EXPECT_EQ(stop.text, "Program aborted in Mola-QX_Q: unusable input");
+}
+
 TEST(PcpFailures, StopsWithTheirMessages) {
   struct Case {
     const char* name;
@@ -734,7 +762,26 @@ TEST(PcpWarnings, OneLinePerKindWithItsFirstLineAndCount) {
       {"the missing-day mark in a gauge column only",
        "DATE 21 11\n1995-01-01 -9999 1\n1995-01-02 2 -9999\n1995-01-03 -9999 -9999.0\n1995-01-04 4 -9998.99\n",
        {"Warning: data\\Pobs.txt line 3, column 2 \"11\": -9999, the table's mark for a missing day, is written to the "
-        "year files as a value (2 cells of gauge columns in all)"}},
+        "year files as a value (2 cells of gauge columns in all)",
+        "Warning: data\\Pobs.txt line 5, column 2 \"11\": the negative precipitation -9998.99 is written to the year "
+        "files as it is (1 cell of gauge columns in all; only -9999 marks a missing day)"}},
+      // Written as rain without a word once: a negative value other than the mark.
+      {"a negative precipitation in a gauge column only", "DATE 21 11\n1995-01-01 -5 1\n1995-01-02 2 -5\n1995-01-03 3 -0.25\n",
+       {"Warning: data\\Pobs.txt line 3, column 2 \"11\": the negative precipitation -5 is written to the year files as "
+        "it is (2 cells of gauge columns in all; only -9999 marks a missing day)"}},
+      // Written as asterisks without a word once.
+      {"a value too wide for the year files", "DATE 11\n1995-01-01 999999.9\n1995-01-02 99999999999\n1995-01-03 -100000\n",
+       {"Warning: data\\Pobs.txt line 4, column 1 \"11\": the negative precipitation -1e+05 is written to the year "
+        "files as it is (1 cell of gauge columns in all; only -9999 marks a missing day)",
+        "Warning: data\\Pobs.txt line 3, column 1 \"11\": the value 1e+11 does not fit the 12-character cells of the "
+        "year files and is written as asterisks, first in raing\\19950101_rag.tb0 (2 cells of gauge columns in all)"}},
+      // Two gauges for one subbasin once came without a word.
+      {"a column named twice", "DATE 11 21 11\n1995-01-01 1 2 3\n",
+       {"Warning: data\\Pobs.txt line 1, column 3 \"11\": column 1 has the same name, so subbasin 11 has a gauge for "
+        "each (1 column named as an earlier gauge column in all)"}},
+      {"a column name cut to its field", "DATE 11 1234567890123 12345678901234\n1995-01-01 1 2 3\n",
+       {"Warning: data\\Pobs.txt line 1, column 2: the name \"1234567890123\" (13 characters) is cut to the 12 of its "
+        "field, \"123456789012\" (2 names cut in all)"}},
       {"the missing-day mark in a row of no year file", "DATE 11\n1995-01-01 1\n1994-12-31 -9999\n1995-01-02 -9999\n",
        {"Warning: data\\Pobs.txt line 3: the date \"1994-12-31\" does not follow \"1995-01-01\" by one day (an "
         "earlier date; 2 day rows in all); the year files give the rows as consecutive days",

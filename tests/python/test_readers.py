@@ -2,6 +2,9 @@
 # watershed table, the map grid header, an event file; each compared with the file's text
 # taken apart here, independently of the library.
 import datetime
+import os
+import subprocess
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -86,6 +89,59 @@ def test_the_watershed_table_reads_as_written(program_run):
             assert np.array_equal(column, np.array(text, dtype=np.float32)), name
     assert w["columns"]["n"].tolist() == list(range(1, len(rows) + 1))
     assert w["columns"]["next"][-1] == 0
+
+
+GOLDEN_TABLE = Path(__file__).resolve().parents[1] / "fixtures" / "bsn_golden_expected" / "basin" / "new_GeoData.txt"
+
+
+def golden_table_with(case):
+    """The golden watershed table, changed as `case` says (None: as it is)."""
+    lines = GOLDEN_TABLE.read_text().splitlines(keepends=True)
+    first_row = next(i for i, line in enumerate(lines) if line.lstrip().startswith("n,")) + 1
+    if case == "a comment line between grid rows":
+        lines.insert(first_row + 2, "# the third grid follows\n")
+    elif case == "a tab inside a field":
+        row = lines[first_row + 2]
+        lines[first_row + 2] = row[:5] + "\t" + row[6:]  # the first column of the field next
+    return "".join(lines)
+
+
+def draw_and_read(where, text):
+    """draw_shed and mola.read_watershed on the table `text` in a working folder in `where`:
+    draw_shed's exit status, console and picture, and the module's table or its error."""
+    exe = os.environ.get("DRAW_SHED_EXE")
+    if not exe:
+        pytest.skip("the built programs are not named (run the tests through ctest)")
+    (where / "basin").mkdir(parents=True)
+    table = where / "basin" / "new_GeoData.txt"
+    table.write_text(text)
+    done = subprocess.run([exe], cwd=where, stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    picture = where / "basin" / "new_GeoData.svg"
+    try:
+        read = mola.read_watershed(table)
+    except mola.Error as e:
+        read = e
+    return done, picture.read_bytes() if picture.exists() else None, read
+
+
+# draw_shed and the module read a table by one set of rules: a comment line between grid rows
+# is passed over by both, a tab inside a field stops both, at the same line for the same reason.
+@pytest.mark.parametrize("case", ["a comment line between grid rows", "a tab inside a field"])
+def test_draw_shed_and_read_watershed_take_a_table_alike(tmp_path, case):
+    done, picture, read = draw_and_read(tmp_path / "changed", golden_table_with(case))
+    if case == "a comment line between grid rows":
+        plain_done, plain_picture, plain = draw_and_read(tmp_path / "plain", golden_table_with(None))
+        assert done.returncode == 0 == plain_done.returncode, done.stdout
+        assert picture == plain_picture
+        assert not isinstance(read, mola.Error), str(read)
+        assert list(read["columns"]) == list(plain["columns"])
+        for name, column in plain["columns"].items():
+            assert np.array_equal(read["columns"][name], column), name
+    else:
+        assert done.returncode == 1 and picture is None, done.stdout
+        assert isinstance(read, mola.Error)
+        assert read.line == 33 and "a tab at character 6, in column next" in read.expected
+        assert f"basin\\new_GeoData.txt line {read.line}: {read.expected}" in done.stdout
 
 
 def test_the_map_grid_header(program_run):

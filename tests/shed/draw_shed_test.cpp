@@ -275,7 +275,7 @@ TEST(DrawShed, AFileNamedOnTheCommandLineAndAnotherAttribute) {
 // number is known from the row, the downstream grid is not, and its arrow is left out.
 TEST(DrawShed, GridNumbersWrittenAsAsterisks) {
   std::string table = ts::ReadFile(kTable);
-  table.replace(table.find("    3    5    7    3"), 20, "*********    7    3");
+  table.replace(table.find("    3    5    7    3"), 20, "**********    7    3");
   ts::TempFolder dir;
   dir.Write("basin/new_GeoData.txt", table);
   const ts::RunResult r = ts::RunProgram(DRAW_SHED_EXE, dir.path(), "");

@@ -21,6 +21,8 @@ struct KeywordLine {
   std::string keyword;  // padded to the line's width
   int32_t keyLen = 0;   // significant characters of the keyword
   std::string rest;     // the rest of the line, padded to the line's width
+  // The line as a parse operation takes it; it lives as long as this KeywordLine.
+  mola::HeaderLine line() { return {keyword, keyLen, std::span<char>(rest)}; }
 };
 
 // Splits a header line as the header loop does; `lower` false offers the keyword as written.

@@ -93,6 +93,9 @@ TEST(EditF, LeadingZeroOnlyWhereTheWidthAllows) {
       {0.0f, 6, 3, " 0.000"},
       {0.0f, 4, 3, ".000"},
       {0.0f, 3, 3, "***"},     // the point and d decimals alone need d + 1
+      {0.0f, 12, 5, "     0.00000"},
+      {0.0f, 2, 0, "0."},
+      {0.0f, 1, 0, "."},
       {1.0e-6f, 10, 5, "   0.00000"},
       {1.0e-40f, 12, 5, "     0.00000"},  // subnormal
   };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "text/byte_scans.h"  // mola::testing::UseWideScan
 #include "text/freeform.h"
 
 using mola::FreeReader;
@@ -472,8 +473,12 @@ TEST(FreeWriter, LinesAndShortestReals) {
 }
 
 TEST(FreeReader, RealsRoundAsTheCorrectlyRoundedConversion) {
-  // Short decimals take a fast path; it must agree bit for bit with from_chars.
+  // Short decimals take a fast path, in ParseFloat and in the reader's Next (for the plain
+  // decimals of a table's line, leading zeros and a plus sign included); both must agree bit
+  // for bit with from_chars.
   std::mt19937 rng(7);
+  std::string line;
+  std::vector<float> exacts;
   std::uniform_int_distribution<int> digits(1, 9), scale(0, 12), sign(0, 1);
   std::uniform_int_distribution<uint32_t> mant(0, 99999999);
   char buf[64];
@@ -493,6 +498,17 @@ TEST(FreeReader, RealsRoundAsTheCorrectlyRoundedConversion) {
     std::snprintf(buf, sizeof buf, "%s", t.c_str());
     std::from_chars(buf, buf + t.size(), exact);
     ASSERT_EQ(std::memcmp(&fast, &exact, sizeof fast), 0) << t;
+    if (i % 5 == 1) t.insert(t[0] == '-' ? 1 : 0, "00");
+    if (i % 7 == 2 && t[0] != '-') t.insert(0, "+");
+    line += t + (i % 3 == 0 ? "\t" : "  ");
+    exacts.push_back(exact);
+  }
+  MemReader m(line);
+  m.r.BeginRecord();
+  for (const float exact : exacts) {
+    float read = 0;
+    ASSERT_EQ(m.r.Next(read), ReadStatus::Ok);
+    ASSERT_EQ(std::memcmp(&read, &exact, sizeof read), 0) << read << " read, " << exact << " written";
   }
 }
 

@@ -18,6 +18,9 @@ namespace {
 
 using Parse = std::function<int32_t(const mola::HeaderLine&)>;
 
+// The parse operations' messages go to the console, as in the programs.
+mola::ConsoleSink sink;
+
 // The header of `file` through the library's header loop: returns the number of keyword lines
 // that `parse` took. A value that does not convert names this file and line.
 int32_t ReadHeader(const char* file, const Parse& parse) {
@@ -36,7 +39,7 @@ void Run(const char* shedFile, const char* ragFile) {
   mola::ShedParam shed;
   mola::InitShedParam(shed);
   const int32_t shedLines = ReadHeader(
-      shedFile, [&](const mola::HeaderLine& h) { return mola::ParseShedParam(shed, h.keyword, h.keyLen, h.rest); });
+      shedFile, [&](const mola::HeaderLine& h) { return mola::ParseShedParam(shed, h, sink); });
   std::cout << shedFile << ": " << shedLines << " lines taken; " << shed.coordSys.projection.trimmed() << " "
             << shed.coordSys.ellipsoid.trimmed() << " grid " << shed.xCount << " x " << shed.yCount << " from ("
             << shed.xOrigin << ", " << shed.yOrigin << ") by " << shed.xDelta << " x " << shed.yDelta << "; "
@@ -48,8 +51,8 @@ void Run(const char* shedFile, const char* ragFile) {
   mola::RagColumnMetaData columns;
   mola::InitRagColumnMetaData(columns);
   const int32_t ragLines = ReadHeader(ragFile, [&](const mola::HeaderLine& h) {
-    const int32_t r = mola::ParseRagParam(rag, h.keyword, h.keyLen, h.rest);
-    return r != 0 ? r : mola::ParseRagColumnMetaData(columns, h.keyword, h.keyLen, h.rest);
+    const int32_t r = mola::ParseRagParam(rag, h, sink);
+    return r != 0 ? r : mola::ParseRagColumnMetaData(columns, h, sink);
   });
   mola::FreeReader data;
   data.Open(ragFile, mola::OpenMode::MustExist);
