@@ -108,14 +108,17 @@ std::optional<Error> OutFile::CreateAt(fs::path target, std::string name, FileRo
   errno = 0;
   if (role == FileRole::Result) {
     // A name of this run's own, created new: a file or link planted under it is never opened.
+    // Each name is recorded in the folder's lock before the file is made, so that a run killed
+    // in between leaves nothing that a takeover does not know of (a name recorded but never
+    // made is passed over; one that existed already carries this process's number and counter).
     for (int attempt = 0; !f && attempt < 100; ++attempt) {
       written = target;
       written += "." + UniqueNamePart() + ".part";
+      RecordTemporaryFile(written);
       errno = 0;
       f = CreateNewFile(written);
       if (!f && errno != EEXIST) break;
     }
-    if (f) RecordTemporaryFile(written);
   } else {
     f = OpenInPlace(written);
   }

@@ -46,7 +46,7 @@ class FolderLock {
 };
 
 // Records in the lock of the working folder, when this process holds it, the temporary file
-// `temp` that the run has just created inside the folder, so that a run that takes over the
+// `temp` that the run is about to create inside the folder, so that a run that takes over the
 // lock of this one, killed, removes it. Nothing when the folder is not held here.
 void RecordTemporaryFile(const std::filesystem::path& temp);
 

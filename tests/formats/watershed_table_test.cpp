@@ -49,7 +49,10 @@ std::string WrittenTable() {
   const float zeros[] = {0, 0, 0};
   mola::WriteWatershedRow(out, mola::WatershedOutletValues(3, 3, 4), zeros);
   out.Close();
-  return dir.Read("t.txt");
+  // The cases below place their edits by line feeds: the line ends of the platform go.
+  std::string text = dir.Read("t.txt");
+  std::erase(text, '\r');
+  return text;
 }
 
 mola::WatershedTable Read(const std::string& text) {

@@ -147,8 +147,12 @@ read error in basin/bad_GeoData.txt line 12, :xcount: \"2O\" is not an integer
 # 6. The installed Python module (when the build has it) imports from the prefix and reads
 # the year file the installed program wrote.
 if(PYTHON)
+  set(preload)
+  if(PYTHON_PRELOAD)  # a sanitizer build: the interpreter needs its runtimes preloaded
+    set(preload LD_PRELOAD=${PYTHON_PRELOAD} ASAN_OPTIONS=detect_leaks=0)
+  endif()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1
+    COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1 ${preload}
             ${PYTHON} -c "import mola; print(mola.__version__, mola.__file__.startswith('${prefix}/'), \
 mola.read_tb0('raing/19960101_rag.tb0')['values'].shape)"
     WORKING_DIRECTORY ${run_dir} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
